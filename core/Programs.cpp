@@ -1,0 +1,76 @@
+#include "core/PluginProcessor.h"
+#include "core/StateDocument.h"
+
+#include "TollyvandrelResources.h"
+
+namespace
+{
+    constexpr int programChangeSettleMs = 250;
+}
+
+std::unique_ptr<PresetBank> PresetBank::loadEmbedded()
+{
+    auto bank = std::make_unique<PresetBank>();
+    bank->root = parseStateDocument (juce::String::fromUTF8 (TollyvandrelResources::FactoryPrograms_xml,
+                                                             TollyvandrelResources::FactoryPrograms_xmlSize));
+    return bank;
+}
+
+int TollyvandrelAudioProcessor::getNumPrograms()
+{
+    return PresetBank::programCount;
+}
+
+int TollyvandrelAudioProcessor::getCurrentProgram()
+{
+    // A restored state may carry any index (or -1 after a declined menu pick). Reporting such an index would
+    // make the VST3 wrapper clamp it onto its program parameter and switch to the last program, overwriting
+    // the parameters that state just restored.
+    const int index = currentProgram.load();
+    return juce::isPositiveAndBelow (index, PresetBank::programCount) ? index : -1;
+}
+
+void TollyvandrelAudioProcessor::setCurrentProgram (int index)
+{
+    // TODO(lead): replace with requestReverbClear() once the processor declares it; the reverb must be
+    // emptied by the audio thread at the head of its next block, never prepared here.
+
+    if (index != currentProgram.load())
+    {
+        currentProgram = index;
+
+        if (presetBank != nullptr)
+            loadStateFromXml (presetBank->element (index));
+    }
+
+    edited = false;
+    startTimer (programChangeSettleMs);
+}
+
+const juce::String TollyvandrelAudioProcessor::getProgramName (int index)
+{
+    if (presetBank == nullptr || index >= PresetBank::programCount)
+        return {};
+
+    if (auto* element = presetBank->element (index))
+        return element->getStringAttribute ("currentName");
+
+    return {};
+}
+
+void TollyvandrelAudioProcessor::changeProgramName (int, const juce::String& newName)
+{
+    // The host's index is ignored: a rename always applies to the program in use.
+    setCurrentName (newName);
+
+    if (presetBank != nullptr)
+        if (auto* element = presetBank->element (currentProgram.load()))
+            element->setAttribute ("currentName", newName);
+}
+
+void TollyvandrelAudioProcessor::timerCallback()
+{
+    // Parameter notifications of a program change may still be arriving; they must not mark it as edited.
+    edited = false;
+    stopTimer();
+}

@@ -1,0 +1,225 @@
+#include "core/PluginProcessor.h"
+#include "core/StateDocument.h"
+#include "editor/PluginEditor.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace
+{
+    constexpr juce::uint32 packedXmlMagic = 0x21324356; // "VC2!" read little-endian
+
+    // The editor's height limits; 0 means "no height stored yet".
+    constexpr int minimumEditorHeight = 356;
+    constexpr int maximumEditorHeight = 712;
+
+    // A stored height at or below this is not applied to an open editor.
+    constexpr int smallestAppliedHeight = 101;
+
+    // State documents hold two markup characters; this bounds the parser's nesting depth well below anything
+    // that could exhaust a host thread's stack.
+    constexpr int maximumMarkupCharacters = 1024;
+
+    // atoi's reading (white space, sign, digits up to the first other character), saturated to int instead of
+    // overflowing on long digit strings.
+    int readInteger (const juce::String& text)
+    {
+        const long value = std::strtol (text.toRawUTF8(), nullptr, 10);
+        return (int) juce::jlimit<long> (INT_MIN, INT_MAX, value);
+    }
+
+    int readIntegerAttribute (const juce::XmlElement& element, juce::StringRef name, int valueWhenAbsent)
+    {
+        return element.hasAttribute (name) ? readInteger (element.getStringAttribute (name)) : valueWhenAbsent;
+    }
+
+    int limitEditorHeight (int height)
+    {
+        return height == 0 ? 0 : juce::jlimit (minimumEditorHeight, maximumEditorHeight, height);
+    }
+
+    // A parameter's stored value, or NaN when the element holds none that can be applied. Non-finite text
+    // ("nan", "inf", overflowing exponents) counts as absent; anything else is brought into 0..1 before it is
+    // narrowed, so no out-of-range double ever meets the float conversion.
+    float readParameterValue (const juce::XmlElement& element, juce::StringRef id)
+    {
+        if (! element.hasAttribute (id))
+            return std::numeric_limits<float>::quiet_NaN();
+
+        const double value = element.getStringAttribute (id).getDoubleValue();
+
+        if (! std::isfinite (value))
+            return std::numeric_limits<float>::quiet_NaN();
+
+        return (float) juce::jlimit (0.0, 1.0, value);
+    }
+
+    void resizeEditor (TollyvandrelAudioProcessorEditor& editor, int height)
+    {
+        if (! editor.background.isValid())
+            return;
+
+        editor.aspectRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
+        editor.setBounds (editor.getX(), editor.getY(), (int) ((float) height * editor.aspectRatio), height);
+    }
+
+    bool containsDocumentType (const char* text)
+    {
+        static constexpr char keyword[] = "<!DOCTYPE";
+
+        for (; *text != 0; ++text)
+        {
+            size_t i = 0;
+
+            while (keyword[i] != 0 && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (unsigned char) text[i]) == (juce::juce_wchar) keyword[i])
+                ++i;
+
+            if (keyword[i] == 0)
+                return true;
+        }
+
+        return false;
+    }
+
+    bool hasTooMuchMarkup (const char* text)
+    {
+        int count = 0;
+
+        for (; *text != 0; ++text)
+            if (*text == '<' && ++count > maximumMarkupCharacters)
+                return true;
+
+        return false;
+    }
+}
+
+std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
+{
+    // '<' never occurs inside a multi-byte sequence, so counting bytes counts what the parser sees.
+    const char* raw = text.toRawUTF8();
+
+    if (hasTooMuchMarkup (raw) || containsDocumentType (raw))
+        return {};
+
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+void TollyvandrelAudioProcessor::writeStateXml (juce::XmlElement& element)
+{
+    element.setTagName (stateTag);
+    element.setAttribute ("uiHeight", uiHeight.load());
+    element.setAttribute ("currentProgram", currentProgram.load());
+    element.setAttribute ("currentName", getCurrentName());
+    element.setAttribute ("disableAlert", disableAlert.load());
+
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            element.setAttribute (withId->paramID, (double) parameter->getValue());
+
+    edited = false;
+}
+
+void TollyvandrelAudioProcessor::loadStateFromXml (juce::XmlElement* element)
+{
+    if (element == nullptr || element->getNumAttributes() == 0)
+        return;
+
+    const int storedHeight = readIntegerAttribute (*element, "uiHeight", 0);
+    uiHeight = limitEditorHeight (storedHeight);
+    currentProgram = readIntegerAttribute (*element, "currentProgram", 0);
+
+    const auto name = element->getStringAttribute ("currentName");
+    setCurrentName (name);
+
+    if (element->hasAttribute ("disableAlert"))
+        disableAlert = readIntegerAttribute (*element, "disableAlert", 0);
+
+    if (name.isEmpty())
+        return;
+
+    // Read everything first so that the engine lock covers only the sets themselves.
+    const auto& parameters = getParameters();
+    std::vector<float> storedValues ((size_t) parameters.size(), std::numeric_limits<float>::quiet_NaN());
+
+    for (int i = 0; i < parameters.size(); ++i)
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]))
+            storedValues[(size_t) i] = readParameterValue (*element, withId->paramID);
+
+    {
+        // No block may run on a half-applied state; the audio thread passes blocks through meanwhile.
+        const juce::ScopedLock lock (engineLock);
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            auto* parameter = parameters[i];
+
+            if (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter) == nullptr)
+                continue;
+
+            const float stored = storedValues[(size_t) i];
+            parameter->setValueNotifyingHost (std::isnan (stored) ? parameter->getValue() : stored);
+        }
+    }
+
+    if (storedHeight >= smallestAppliedHeight)
+    {
+        if (auto* editor = dynamic_cast<TollyvandrelAudioProcessorEditor*> (getActiveEditor()))
+        {
+            const int height = uiHeight.load();
+
+            // Components belong to the message thread; a host may restore state from any other.
+            if (juce::MessageManager::existsAndIsCurrentThread())
+            {
+                resizeEditor (*editor, height);
+            }
+            else
+            {
+                juce::MessageManager::callAsync (
+                    [safeEditor = juce::Component::SafePointer<TollyvandrelAudioProcessorEditor> (editor), height]
+                    {
+                        if (auto* target = safeEditor.getComponent())
+                            resizeEditor (*target, height);
+                    });
+            }
+        }
+    }
+
+    programLoaded = true;
+    edited = false;
+}
+
+void TollyvandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement element (stateTag);
+    writeStateXml (element);
+    copyXmlToBinary (element, destData);
+}
+
+void TollyvandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != packedXmlMagic)
+        return;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return;
+
+    // A length beyond the data cuts the text at the data's end. The bytes are taken as they are: the
+    // framework's own reader asserts on malformed UTF-8, which a host's data must never trigger.
+    const auto* textStart = bytes + 8;
+    const juce::String text (juce::CharPointer_UTF8 (textStart),
+                             juce::CharPointer_UTF8 (textStart + juce::jmin (sizeInBytes - 8, length)));
+
+    if (auto element = parseStateDocument (text))
+        loadStateFromXml (element.get());
+}

@@ -1,0 +1,327 @@
+#pragma once
+
+// The persons as the lanes of vectors: one lane per person, a group of `V::width` persons at a time over a
+// chunk of samples. Each lane does exactly the scalar arithmetic of one person (the build forbids FMA
+// contraction), and the lanes' contributions are summed into the output in person order afterwards, so the
+// result is bit-identical to the sample-by-sample order.
+//
+// Included by the SSE2 and the AVX2 translation units. Each defines PERSON_VOICES_TARGET first (empty, or
+// a target attribute) and includes every header this one uses before it, so that only the functions below
+// are compiled for the wider instruction set. Everything sits in an anonymous namespace: the two
+// instantiations never meet at link time.
+
+#include "engine/DelayRings.h"
+#include "engine/PersonVoices.h"
+
+#include <algorithm>
+#include <emmintrin.h>
+
+#ifndef PERSON_VOICES_TARGET
+ #error "Define PERSON_VOICES_TARGET before including PersonVoicesKernel.h"
+#endif
+
+namespace PersonVoices
+{
+namespace detail
+{
+    // The AVX2 path, in its own translation unit; only called where the processor has AVX2.
+    void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
+                     float* const* out, int numSamples) noexcept;
+}
+
+namespace
+{
+namespace kernel
+{
+    constexpr int laneCapacity = 64;  // 60 persons rounded up to whole groups of 4 and 8
+    constexpr int chunkLength = 256;  // samples between two sums into the output
+    constexpr int ringMask = DelayRings::mask;
+
+    // All persons' state as structure of arrays.
+    struct alignas (32) Lanes
+    {
+        float delaySine[laneCapacity], delayCosine[laneCapacity], delayStep[laneCapacity], delayDepth[laneCapacity];
+        float pitchSine[laneCapacity], pitchCosine[laneCapacity], pitchStep[laneCapacity], pitchDepth[laneCapacity];
+        float shiftSine[laneCapacity], shiftCosine[laneCapacity], shiftStep[laneCapacity];
+        float gain[laneCapacity], panLeft[laneCapacity], panRight[laneCapacity];
+        float fade[laneCapacity], fadeStep[laneCapacity], readFraction[laneCapacity];
+        int delay[laneCapacity], targetDelay[laneCapacity], readIndex[laneCapacity];
+    };
+
+    // The handler's fields are read here, once per render call.
+    PERSON_VOICES_TARGET inline void loadLanes (Lanes& l, const Person* persons, int count) noexcept
+    {
+        for (int j = 0; j < laneCapacity; ++j)
+        {
+            if (j < count)
+            {
+                const Person& p = persons[j];
+                l.delaySine[j] = p.delayLfo.sine;   l.delayCosine[j] = p.delayLfo.cosine;
+                l.delayStep[j] = p.delayLfo.step.load();  l.delayDepth[j] = p.delayModDepth.load();
+                l.pitchSine[j] = p.pitchLfo.sine;   l.pitchCosine[j] = p.pitchLfo.cosine;
+                l.pitchStep[j] = p.pitchLfo.step.load();  l.pitchDepth[j] = p.pitchModDepth.load();
+                l.shiftSine[j] = p.shift.sine;      l.shiftCosine[j] = p.shift.cosine;
+                l.shiftStep[j] = p.shift.step.load();
+                l.gain[j] = p.gain.load();  l.panLeft[j] = p.panLeft.load();  l.panRight[j] = p.panRight.load();
+                l.fade[j] = p.fade;  l.fadeStep[j] = p.fadeStep;  l.readFraction[j] = p.readFraction;
+                l.delay[j] = p.delay;  l.targetDelay[j] = p.targetDelay.load();  l.readIndex[j] = p.readIndex;
+            }
+            else
+            {
+                // Idle lanes: a still, silent voice whose results are thrown away.
+                l.delaySine[j] = 0.0f;  l.delayCosine[j] = 1.0f;  l.delayStep[j] = 0.0f;  l.delayDepth[j] = 0.0f;
+                l.pitchSine[j] = 0.0f;  l.pitchCosine[j] = 1.0f;  l.pitchStep[j] = 0.0f;  l.pitchDepth[j] = 0.0f;
+                l.shiftSine[j] = 0.0f;  l.shiftCosine[j] = 1.0f;  l.shiftStep[j] = 0.0f;
+                l.gain[j] = 0.0f;  l.panLeft[j] = 0.0f;  l.panRight[j] = 0.0f;
+                l.fade[j] = 1.0f;  l.fadeStep[j] = 0.0f;  l.readFraction[j] = 0.0f;
+                l.delay[j] = 1;  l.targetDelay[j] = 1;  l.readIndex[j] = 0;
+            }
+        }
+    }
+
+    // Writes back only what the audio thread owns: the handler's fields may have changed meanwhile.
+    PERSON_VOICES_TARGET inline void storeLane (const Lanes& l, Person& p, int j) noexcept
+    {
+        p.delayLfo.sine = l.delaySine[j];  p.delayLfo.cosine = l.delayCosine[j];
+        p.pitchLfo.sine = l.pitchSine[j];  p.pitchLfo.cosine = l.pitchCosine[j];
+        p.shift.sine = l.shiftSine[j];     p.shift.cosine = l.shiftCosine[j];
+        p.fade = l.fade[j];  p.fadeStep = l.fadeStep[j];
+        p.delay = l.delay[j];  p.readFraction = l.readFraction[j];  p.readIndex = l.readIndex[j];
+    }
+
+    // The ring frames of one sample for every lane, as one vector per ring and position: I and Q of both
+    // channels at J (older) and at J + 1 (newer).
+    template <typename F>
+    struct Frames
+    {
+        F i0, q0, i1, q1;
+        F newerI0, newerQ0, newerI1, newerQ1;
+    };
+
+    // Both stages for the persons of the group at `first` over one chunk; lane j's contribution to channel c
+    // of sample i goes to scratch[c][i * width + j].
+    template <typename V, bool stereo, bool fading>
+    PERSON_VOICES_TARGET void runGroup (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
+                                        int writeIndex, float* scratch0, float* scratch1, int numSamples) noexcept
+    {
+        using F = typename V::F;
+        using I = typename V::I;
+        constexpr int width = V::width;
+        const int o = first;
+
+        F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
+        F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
+        F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
+        const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
+        const F pitchStep = V::load (l.pitchStep + o), pitchDepth = V::load (l.pitchDepth + o);
+        const F shiftStep = V::load (l.shiftStep + o), pitchAll = V::set (pitchAllStep);
+        const F gain = V::load (l.gain + o), panLeft = V::load (l.panLeft + o), panRight = V::load (l.panRight + o);
+        F fade = V::load (l.fade + o), fadeStep = V::load (l.fadeStep + o);
+        F fraction = V::load (l.readFraction + o);
+        I delay = V::loadInt (l.delay + o), index = V::loadInt (l.readIndex + o);
+        const I targetDelay = V::loadInt (l.targetDelay + o);
+
+        F delayFloat = V::toFloat (delay);
+        const F zero = V::set (0.0f), one = V::set (1.0f), rise = V::set (Person::fadeRate);
+        const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
+        I w = V::setInt (writeIndex);
+
+        // At rest the fade, and so each channel's gain, stays fixed for the whole chunk.
+        F leftGain = V::mul (panLeft, V::mul (gain, fade));
+        F rightGain = V::mul (panRight, V::mul (gain, fade));
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
+            delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
+            pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
+            pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+
+            // max (1, P) keeps a NaN P, as the scalar "if (P < 1) P = 1" does.
+            const F position = V::max (one, V::add (V::mul (delaySine, delayDepth), delayFloat));
+            const I n = V::truncate (position);
+            fraction = V::sub (position, V::toFloat (n));
+            index = V::andInt (V::subInt (w, n), mask);
+            w = V::addInt (w, oneInt);
+
+            const F s = V::add (V::add (V::mul (pitchDepth, pitchSine), shiftStep), pitchAll);
+            shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
+            shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
+
+            const Frames<F> f = V::template gather<stereo> (rings.frames, index);
+
+            if constexpr (fading)
+            {
+                const F k = V::mul (gain, fade);
+                leftGain = V::mul (panLeft, k);
+                rightGain = V::mul (panRight, k);
+            }
+
+            {
+                const F a = V::add (V::mul (f.q0, shiftCosine), V::mul (f.i0, shiftSine));
+                const F b = V::add (V::mul (f.newerQ0, shiftCosine), V::mul (f.newerI0, shiftSine));
+                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                V::store (scratch0 + i * width, V::mul (leftGain, v));
+            }
+
+            if constexpr (stereo)
+            {
+                const F a = V::add (V::mul (f.q1, shiftCosine), V::mul (f.i1, shiftSine));
+                const F b = V::add (V::mul (f.newerQ1, shiftCosine), V::mul (f.newerI1, shiftSine));
+                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                V::store (scratch1 + i * width, V::mul (rightGain, v));
+            }
+
+            if constexpr (fading)
+            {
+                const F active = V::notEqual (fadeStep, zero);
+                fade = V::select (active, V::add (fade, fadeStep), fade);
+                const F bottom = V::bitAnd (active, V::less (fade, zero));
+                const F top = V::bitAnd (active, V::greater (fade, one));
+                fadeStep = V::select (bottom, rise, fadeStep);
+                delay = V::selectInt (bottom, targetDelay, delay);
+                delayFloat = V::toFloat (delay);
+                fade = V::select (top, one, fade);
+                fadeStep = V::select (top, zero, fadeStep);
+            }
+        }
+
+        V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
+        V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
+        V::store (l.shiftSine + o, shiftSine);  V::store (l.shiftCosine + o, shiftCosine);
+        V::store (l.fade + o, fade);  V::store (l.fadeStep + o, fadeStep);
+        V::store (l.readFraction + o, fraction);
+        V::storeInt (l.delay + o, delay);
+        V::storeInt (l.readIndex + o, index);
+    }
+
+    // The position stage alone: the LFOs turn every sample; the read position is needed only for the last.
+    template <typename V>
+    PERSON_VOICES_TARGET void runGroupSilent (Lanes& l, int first, int writeIndex, int numSamples) noexcept
+    {
+        using F = typename V::F;
+        using I = typename V::I;
+        const int o = first;
+
+        F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
+        F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
+        const F delayStep = V::load (l.delayStep + o), pitchStep = V::load (l.pitchStep + o);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
+            delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
+            pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
+            pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+        }
+
+        const F delayFloat = V::toFloat (V::loadInt (l.delay + o));
+        const F position = V::max (V::set (1.0f), V::add (V::mul (delaySine, V::load (l.delayDepth + o)), delayFloat));
+        const I n = V::truncate (position);
+        const I w = V::setInt (writeIndex + numSamples - 1);
+
+        V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
+        V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
+        V::store (l.readFraction + o, V::sub (position, V::toFloat (n)));
+        V::storeInt (l.readIndex + o, V::andInt (V::subInt (w, n), V::setInt (ringMask)));
+    }
+
+    // Adds lanes 0 to lanes - 1 of a [sample][width] scratch into out, lane after lane for each sample, four
+    // samples at a time after a 4 x 4 transpose.
+    template <int width>
+    PERSON_VOICES_TARGET void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
+    {
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            __m128 sum = _mm_loadu_ps (out + i);
+
+            for (int quad = 0; quad * 4 < lanes; ++quad)
+            {
+                const float* s = scratch + i * width + quad * 4;
+                __m128 r0 = _mm_load_ps (s);
+                __m128 r1 = _mm_load_ps (s + width);
+                __m128 r2 = _mm_load_ps (s + 2 * width);
+                __m128 r3 = _mm_load_ps (s + 3 * width);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+
+                const int left = lanes - quad * 4;
+                sum = _mm_add_ps (sum, r0);
+
+                if (left > 1) sum = _mm_add_ps (sum, r1);
+                if (left > 2) sum = _mm_add_ps (sum, r2);
+                if (left > 3) sum = _mm_add_ps (sum, r3);
+            }
+
+            _mm_storeu_ps (out + i, sum);
+        }
+
+        for (; i < numSamples; ++i)
+            for (int lane = 0; lane < lanes; ++lane)
+                out[i] += scratch[i * width + lane];
+    }
+
+    template <typename V, bool stereo>
+    PERSON_VOICES_TARGET void renderSounding (Lanes& l, int population, float pitchAllStep, const DelayRings& rings,
+                                              int writeIndex, float* const* out, int numSamples) noexcept
+    {
+        constexpr int width = V::width;
+        alignas (32) float scratch0[chunkLength * width];
+        alignas (32) float scratch1[stereo ? chunkLength * width : width];
+
+        for (int start = 0; start < numSamples; start += chunkLength)
+        {
+            const int length = std::min (chunkLength, numSamples - start);
+            const int w = (writeIndex + start) & ringMask;
+
+            for (int first = 0; first < population; first += width)
+            {
+                const int lanes = std::min (width, population - first);
+
+                if (V::anyNonZero (V::load (l.fadeStep + first)))
+                    runGroup<V, stereo, true> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+                else
+                    runGroup<V, stereo, false> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+
+                addLanes<width> (out[0] + start, scratch0, lanes, length);
+
+                if constexpr (stereo)
+                    addLanes<width> (out[1] + start, scratch1, lanes, length);
+            }
+        }
+    }
+
+    // render for 1 to 60 persons and at least one sample. With solo, every person runs its position stage
+    // here except the sounding one, which the caller runs on its own.
+    template <typename V>
+    PERSON_VOICES_TARGET void renderLanes (Person* persons, const Settings& settings, int population,
+                                           const DelayRings& rings, int writeIndex, float* const* out,
+                                           int numSamples) noexcept
+    {
+        Lanes l;
+        loadLanes (l, persons, population);
+
+        if (settings.solo)
+        {
+            for (int first = 0; first < population; first += V::width)
+                runGroupSilent<V> (l, first, writeIndex, numSamples);
+
+            for (int j = 0; j < population; ++j)
+                if (j != settings.soloPerson)
+                    storeLane (l, persons[j], j);
+
+            return;
+        }
+
+        if (settings.numChannels >= 2)
+            renderSounding<V, true> (l, population, settings.pitchAllStep, rings, writeIndex, out, numSamples);
+        else
+            renderSounding<V, false> (l, population, settings.pitchAllStep, rings, writeIndex, out, numSamples);
+
+        for (int j = 0; j < population; ++j)
+            storeLane (l, persons[j], j);
+    }
+}
+}
+}

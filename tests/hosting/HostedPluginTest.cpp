@@ -1,0 +1,200 @@
+// Loads the built VST3 bundle through JUCE's VST3 hosting, as a host does, and checks what a host sees.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    // The binary sits in Tollyvandrel.vst3/Contents/<architecture>/.
+    juce::File bundle() { return juce::File (TOLLYVANDREL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory(); }
+
+    juce::PluginDescription describePlugin()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle().getFullPathName());
+        return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double rate = 48000.0, int block = 512)
+    {
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (describePlugin(), rate, block, error);
+        EXPECT_TRUE (instance != nullptr) << error;
+        return instance;
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (parameter->getName (256) == name)
+                return parameter;
+        return nullptr;
+    }
+
+    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
+    }
+}
+
+TEST (HostedPlugin, FactoryDescribesTheIdentity)
+{
+    ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+    const auto description = describePlugin();
+
+    EXPECT_EQ (description.name, "Tollyvandrel");
+    EXPECT_EQ (description.manufacturerName, "Varnholt");
+    EXPECT_EQ (description.version, "4.1.3");
+    EXPECT_EQ (description.category, "Fx|Spatial");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST (HostedPlugin, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    auto layoutOf = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    };
+
+    using Set = juce::AudioChannelSet;
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::quadraphonic(), Set::quadraphonic())));
+}
+
+TEST (HostedPlugin, ExposesItsParametersThenBypassProgramAndMidiControllers)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+
+    ASSERT_EQ (parameters.size(), 496 + 2 + 16 * 130);
+    EXPECT_EQ (parameters[0]->getName (256), "Population");
+    EXPECT_EQ (parameters[15]->getName (256), "Bass Cut");
+    EXPECT_EQ (parameters[16]->getName (256), "P0_Pitch Shift");
+    EXPECT_EQ (parameters[495]->getName (256), "P59_Gain");
+    EXPECT_EQ (parameters[496]->getName (256), "Bypass");
+    EXPECT_EQ (parameters[497]->getName (256), "Program");
+    EXPECT_EQ (parameters[498]->getName (256), "MIDI CC 0|0");
+    EXPECT_EQ (parameters.getLast()->getName (256), "MIDI CC 15|129");
+    EXPECT_EQ (instance->getBypassParameter(), parameters[496]);
+}
+
+TEST (HostedPlugin, ListsTheFactoryPrograms)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    ASSERT_EQ (instance->getNumPrograms(), 32);
+    EXPECT_EQ (instance->getCurrentProgram(), 0);
+    EXPECT_EQ (instance->getProgramName (0), "Many Monks");
+    EXPECT_EQ (instance->getProgramName (31), "Stir");
+}
+
+TEST (HostedPlugin, BypassPassesAudioThroughAndProcessingStaysFinite)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->enableAllBuses();
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::Random random (7);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        fillNoise (buffer, random);
+        instance->processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+    }
+
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+
+    fillNoise (buffer, random);
+    juce::AudioBuffer<float> input (buffer);
+    instance->processBlock (buffer, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i));
+
+    instance->releaseResources();
+}
+
+TEST (HostedPlugin, SwitchedOffPassesTheInputUnchangedAfterItsFade)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->enableAllBuses();
+    instance->prepareToPlay (48000.0, 512);
+
+    auto* active = findParameter (*instance, "Plug-in Active");
+    ASSERT_NE (active, nullptr);
+    active->setValueNotifyingHost (0.0f);
+
+    juce::Random random (11);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int block = 0; block < 30; ++block) // 320 ms, longer than the 250 ms fade
+    {
+        fillNoise (buffer, random);
+        instance->processBlock (buffer, midi);
+    }
+
+    fillNoise (buffer, random);
+    juce::AudioBuffer<float> input (buffer);
+    instance->processBlock (buffer, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i));
+}
+
+TEST (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
+{
+    auto source = createInstance();
+    ASSERT_NE (source, nullptr);
+
+    juce::Random random (3);
+    for (int index = 0; index < 496; ++index)
+        source->getParameters()[index]->setValueNotifyingHost (random.nextFloat());
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto restored = createInstance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int index = 0; index < 496; ++index)
+        EXPECT_EQ (restored->getParameters()[index]->getValue(), source->getParameters()[index]->getValue())
+            << source->getParameters()[index]->getName (256);
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}

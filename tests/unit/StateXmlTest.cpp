@@ -1,0 +1,596 @@
+// The state element, the host state bytes and how bad input is refused or mended.
+
+#include "core/ParameterTable.h"
+#include "core/PluginProcessor.h"
+#include "core/StateDocument.h"
+#include "editor/PluginEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <string>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using Processor = TollyvandrelAudioProcessor;
+
+    struct Snapshot
+    {
+        std::vector<float> values;
+        juce::String name;
+        int program, height, alert;
+        bool loaded;
+
+        bool operator== (const Snapshot& other) const
+        {
+            return values == other.values && name == other.name && program == other.program
+                   && height == other.height && alert == other.alert && loaded == other.loaded;
+        }
+    };
+
+    Snapshot snapshotOf (Processor& processor)
+    {
+        Snapshot s;
+
+        for (auto* parameter : processor.getParameters())
+            s.values.push_back (parameter->getValue());
+
+        s.name = processor.getCurrentName();
+        s.program = processor.currentProgram;
+        s.height = processor.uiHeight;
+        s.alert = processor.disableAlert;
+        s.loaded = processor.programLoaded;
+        return s;
+    }
+
+    float valueOf (Processor& processor, const juce::String& id)
+    {
+        return processor.valueTreeState.getParameter (id)->getValue();
+    }
+
+    // Every parameter at a value of its own, none of them a factory value.
+    void scatterParameters (Processor& processor)
+    {
+        const auto& parameters = processor.getParameters();
+
+        for (int i = 0; i < parameters.size(); ++i)
+            parameters[i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 100.0f);
+    }
+
+    // The packed form around raw bytes, which need not be valid text.
+    juce::MemoryBlock packed (const std::string& text, int lengthField)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (lengthField);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock packed (const std::string& text)
+    {
+        return packed (text, (int) text.size());
+    }
+
+    juce::MemoryBlock withLengthField (juce::MemoryBlock block, int length)
+    {
+        const auto field = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+        std::memcpy (static_cast<char*> (block.getData()) + 4, &field, 4);
+        return block;
+    }
+
+    std::string textOf (const juce::MemoryBlock& state)
+    {
+        return std::string (static_cast<const char*> (state.getData()) + 8, state.getSize() - 9);
+    }
+
+    juce::MemoryBlock stateBytes (Processor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    // A named state element that sets one attribute and nothing else.
+    juce::XmlElement namedElementWith (const juce::String& attribute, const juce::String& value)
+    {
+        juce::XmlElement element ("anything");
+        element.setAttribute ("currentName", "Test");
+        element.setAttribute (attribute, value);
+        return element;
+    }
+
+    // Owns an editor the way a host wrapper does, so that getActiveEditor finds it.
+    struct OpenEditor
+    {
+        explicit OpenEditor (Processor& p)
+            : processor (p), editor (dynamic_cast<TollyvandrelAudioProcessorEditor*> (p.createEditorIfNeeded()))
+        {
+        }
+
+        ~OpenEditor()
+        {
+            processor.editorBeingDeleted (editor);
+            delete editor;
+        }
+
+        Processor& processor;
+        TollyvandrelAudioProcessorEditor* editor;
+    };
+}
+
+TEST (StateXml, HostStateRoundTripRestoresEverything)
+{
+    Processor source;
+    scatterParameters (source);
+    source.setCurrentName ("Round Trip");
+    source.currentProgram = 7;
+    source.uiHeight = 500;
+    source.disableAlert = 1;
+    source.edited = true;
+
+    const auto block = stateBytes (source);
+    EXPECT_FALSE (source.edited) << "saving clears the edited flag";
+
+    Processor target;
+    target.edited = true;
+    target.setStateInformation (block.getData(), (int) block.getSize());
+
+    const auto expected = snapshotOf (source);
+    const auto restored = snapshotOf (target);
+    EXPECT_EQ (restored.values, expected.values);
+    EXPECT_EQ (restored.name, "Round Trip");
+    EXPECT_EQ (restored.program, 7);
+    EXPECT_EQ (restored.height, 500);
+    EXPECT_EQ (restored.alert, 1);
+    EXPECT_TRUE (target.programLoaded);
+    EXPECT_FALSE (target.edited);
+}
+
+TEST (StateXml, HostStateBytesArePackedOneLineXml)
+{
+    Processor processor;
+    const auto block = stateBytes (processor);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    const auto size = block.getSize();
+
+    ASSERT_GT (size, 9u);
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (size - 9));
+    EXPECT_EQ (bytes[size - 1], 0);
+
+    const juce::String text (bytes + 8, size - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TOLLYVANDREL_4.0 "));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    // Old content of the destination is replaced, not appended to.
+    juce::MemoryBlock reused (100000, true);
+    processor.getStateInformation (reused);
+    EXPECT_EQ (reused, block);
+}
+
+TEST (StateXml, WrittenElementHasFixedTagOrderAndNumberFormat)
+{
+    Processor processor;
+    processor.setPopulation (50);
+    processor.uiHeight = 400;
+    processor.currentProgram = -1;
+    processor.edited = true;
+
+    juce::XmlElement element ("save");
+    processor.writeStateXml (element);
+
+    EXPECT_EQ (element.getTagName(), "TOLLYVANDREL_4.0");
+    EXPECT_FALSE (processor.edited);
+    ASSERT_EQ (element.getNumAttributes(), 4 + ParameterTable::numParameters);
+
+    const char* leading[] = { "uiHeight", "currentProgram", "currentName", "disableAlert" };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (element.getAttributeName (i), leading[i]);
+
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+        EXPECT_EQ (element.getAttributeName (4 + i),
+                   dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i])->paramID);
+
+    EXPECT_EQ (element.getStringAttribute ("uiHeight"), "400");
+    EXPECT_EQ (element.getStringAttribute ("currentProgram"), "-1");
+    EXPECT_EQ (element.getStringAttribute ("currentName"), "Many Monks");
+    EXPECT_EQ (element.getStringAttribute ("parPopulation"), "0.8333333134651184");
+    EXPECT_EQ (element.getStringAttribute ("parRandUpper"), "1.0");
+    EXPECT_EQ (element.getStringAttribute ("parSolo"), "0.0");
+}
+
+TEST (StateXml, ProgramFileTextRoundTrips)
+{
+    Processor source;
+    scatterParameters (source);
+    source.setCurrentName ("File");
+
+    juce::XmlElement element ("save");
+    source.writeStateXml (element);
+    const auto text = element.toString(); // the default format program files are written with
+
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_FALSE (text.contains ("<save"));
+
+    Processor target;
+    auto parsed = parseStateDocument (text);
+    ASSERT_NE (parsed, nullptr);
+    target.loadStateFromXml (parsed.get());
+    EXPECT_EQ (snapshotOf (target).values, snapshotOf (source).values);
+    EXPECT_EQ (target.getCurrentName(), "File");
+}
+
+TEST (StateXml, EmptyNameTakesOnlyTheLeadingAttributes)
+{
+    Processor source;
+    scatterParameters (source);
+    source.setCurrentName ({});
+    source.uiHeight = 600;
+    source.currentProgram = 12;
+    source.disableAlert = 1;
+    const auto block = stateBytes (source);
+
+    Processor target;
+    const auto before = snapshotOf (target);
+    target.programLoaded = false;
+    target.edited = true;
+    target.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (snapshotOf (target).values, before.values);
+    EXPECT_EQ (target.getCurrentName(), "");
+    EXPECT_EQ (target.uiHeight, 600);
+    EXPECT_EQ (target.currentProgram, 12);
+    EXPECT_EQ (target.disableAlert, 1);
+    EXPECT_FALSE (target.programLoaded);
+    EXPECT_TRUE (target.edited);
+}
+
+TEST (StateXml, AbsentAttributesKeepOrResetTheirValues)
+{
+    Processor processor;
+    processor.uiHeight = 500;
+    processor.currentProgram = 9;
+    processor.disableAlert = 1;
+    const auto before = snapshotOf (processor);
+
+    juce::XmlElement element ("program3");
+    element.setAttribute ("currentName", "Sparse");
+    element.setAttribute ("parGlobalDry", 0.75);
+    element.setAttribute ("notAParameter", 0.1);
+    processor.loadStateFromXml (&element);
+
+    EXPECT_EQ (processor.uiHeight, 0);
+    EXPECT_EQ (processor.currentProgram, 0);
+    EXPECT_EQ (processor.disableAlert, 1) << "an absent disableAlert keeps its value";
+    EXPECT_EQ (valueOf (processor, "parGlobalDry"), 0.75f);
+
+    const auto after = snapshotOf (processor);
+    for (size_t i = 0; i < after.values.size(); ++i)
+        if (i != 3) // parGlobalDry
+            EXPECT_EQ (after.values[i], before.values[i]) << "parameter " << i;
+}
+
+TEST (StateXml, ElementWithoutAttributesOrNullChangesNothing)
+{
+    Processor processor;
+    processor.programLoaded = false;
+    const auto before = snapshotOf (processor);
+
+    juce::XmlElement bare ("TOLLYVANDREL_4.0");
+    processor.loadStateFromXml (&bare);
+    processor.loadStateFromXml (nullptr);
+
+    EXPECT_EQ (snapshotOf (processor), before);
+}
+
+TEST (StateXml, ParameterTextIsReadAsANumberAndMended)
+{
+    struct Case
+    {
+        const char* text;
+        float expected; // negative: the value already held stays
+    };
+
+    const Case cases[] = {
+        { "0.25", 0.25f },
+        { "  0.5trailing", 0.5f },
+        { "abc", 0.0f },
+        { "", 0.0f },
+        { "2.5", 1.0f },
+        { "-3", 0.0f },
+        { "1e39", 1.0f },
+        { "-1e300", 0.0f },
+        { "nan", -1.0f },
+        { "-NaN", -1.0f },
+        { "inf", -1.0f },
+        { "-inf", -1.0f },
+        { "1e400", -1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Processor processor;
+        const float held = valueOf (processor, "parGlobalWet");
+        auto element = namedElementWith ("parGlobalWet", c.text);
+        processor.loadStateFromXml (&element);
+
+        EXPECT_EQ (valueOf (processor, "parGlobalWet"), c.expected < 0.0f ? held : c.expected) << c.text;
+    }
+}
+
+TEST (StateXml, IntegerTextIsReadLikeAtoiButSaturates)
+{
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "42", 42 },
+        { "  -7", -7 },
+        { "+12", 12 },
+        { "42abc", 42 },
+        { "3.9", 3 },
+        { "0x10", 0 },
+        { "x", 0 },
+        { "", 0 },
+        { "2147483647", INT_MAX },
+        { "99999999999999999999999999", INT_MAX },
+        { "-99999999999999999999999999", INT_MIN },
+    };
+
+    for (const auto& c : cases)
+    {
+        Processor processor;
+        auto element = namedElementWith ("currentProgram", c.text);
+        element.setAttribute ("disableAlert", c.text);
+        processor.loadStateFromXml (&element);
+
+        EXPECT_EQ (processor.currentProgram, c.expected) << c.text;
+        EXPECT_EQ (processor.disableAlert, c.expected) << c.text;
+    }
+}
+
+TEST (StateXml, StoredEditorHeightIsKeptWithinTheEditorLimits)
+{
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "0", 0 },       { "50", 356 },    { "356", 356 },  { "500", 500 },
+        { "712", 712 },   { "713", 712 },   { "-5", 356 },   { "99999999999999", 712 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Processor processor;
+        auto element = namedElementWith ("uiHeight", c.text);
+        processor.loadStateFromXml (&element);
+        EXPECT_EQ (processor.uiHeight, c.expected) << c.text;
+    }
+}
+
+TEST (StateXml, BadHostDataChangesNothing)
+{
+    Processor reference;
+    scatterParameters (reference);
+    const auto valid = stateBytes (reference);
+    const auto validText = textOf (valid);
+
+    std::string deepNesting;
+    for (int i = 0; i < 200000; ++i)
+        deepNesting += "<a>";
+
+    // A self-referencing entity would recurse in the framework's parser until the stack runs out.
+    const std::string entityLoop = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e \"&e;\">]>"
+                                   "<x currentName=\"&e;\" parGlobalWet=\"0.9\"/>";
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "header only", juce::MemoryBlock (valid.getData(), 8) });
+    cases.push_back ({ "raw xml without the packed header", juce::MemoryBlock (validText.data(), validText.size()) });
+    cases.push_back ({ "wrong magic", [&] { auto b = valid; static_cast<char*> (b.getData())[3] = '?'; return b; }() });
+    cases.push_back ({ "length zero", withLengthField (valid, 0) });
+    cases.push_back ({ "length negative", withLengthField (valid, -20) });
+    cases.push_back ({ "truncated inside the element", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) });
+    cases.push_back ({ "length shorter than the element", withLengthField (valid, 200) });
+    cases.push_back ({ "text starting with a zero byte", packed (std::string (1, '\0') + validText) });
+    cases.push_back ({ "unparsable xml", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=0.9") });
+    cases.push_back ({ "mismatched tags", packed ("<a currentName=\"x\"><b></a>") });
+    cases.push_back ({ "not xml at all", packed ("just some words") });
+    cases.push_back ({ "deep nesting", packed (deepNesting) });
+    cases.push_back ({ "entity loop", packed (entityLoop) });
+    cases.push_back ({ "malformed utf-8", packed ("<x currentName=\"\xff\xfe\xc3") });
+
+    for (const auto& c : cases)
+    {
+        Processor processor;
+        processor.programLoaded = false;
+        const auto before = snapshotOf (processor);
+        processor.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
+        EXPECT_EQ (snapshotOf (processor), before) << c.what;
+    }
+
+    Processor processor;
+    const auto before = snapshotOf (processor);
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (snapshotOf (processor), before) << "null data";
+}
+
+TEST (StateXml, AcceptedOddHostData)
+{
+    Processor reference;
+    scatterParameters (reference);
+    reference.setCurrentName ("Odd");
+    const auto valid = stateBytes (reference);
+    const auto validText = textOf (valid);
+    const auto renamedRoot = juce::String (validText).replace ("TOLLYVANDREL_4.0", "somethingElse").toStdString();
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+
+    const Case cases[] = {
+        { "length beyond the data is cut at its end", packed (validText, 1 << 30) },
+        { "any root tag", packed (renamedRoot) },
+        { "text after the terminating zero is ignored", [&] { auto b = valid; b.append ("garbage", 7); return b; }() },
+    };
+
+    for (const auto& c : cases)
+    {
+        Processor processor;
+        processor.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
+        EXPECT_EQ (snapshotOf (processor).values, snapshotOf (reference).values) << c.what;
+        EXPECT_EQ (processor.getCurrentName(), "Odd") << c.what;
+    }
+}
+
+TEST (StateXml, LoadingWithoutAnEditorStillSetsTheFlags)
+{
+    Processor processor;
+    processor.programLoaded = false;
+    processor.edited = true;
+
+    auto element = namedElementWith ("uiHeight", "600");
+    processor.loadStateFromXml (&element);
+
+    EXPECT_TRUE (processor.programLoaded);
+    EXPECT_FALSE (processor.edited);
+}
+
+TEST (StateXml, ParametersAreAppliedUnderTheEngineLock)
+{
+    Processor processor;
+
+    struct LockProbe : juce::AudioProcessorParameter::Listener
+    {
+        explicit LockProbe (juce::CriticalSection& l) : lock (l) {}
+
+        void parameterValueChanged (int, float) override
+        {
+            // The audio thread's try-lock, from another thread as the audio thread would try it.
+            std::thread audio ([this] {
+                if (lock.tryEnter())
+                {
+                    lock.exit();
+                    ++unlockedCalls;
+                }
+                else
+                {
+                    ++lockedCalls;
+                }
+            });
+            audio.join();
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        juce::CriticalSection& lock;
+        std::atomic<int> lockedCalls { 0 }, unlockedCalls { 0 };
+    };
+
+    LockProbe probe (processor.engineLock);
+    auto* first = processor.getParameters().getFirst();
+    auto* last = processor.getParameters().getLast();
+    first->addListener (&probe);
+    last->addListener (&probe);
+
+    auto element = namedElementWith ("parGlobalWet", "0.3");
+    processor.loadStateFromXml (&element);
+
+    first->removeListener (&probe);
+    last->removeListener (&probe);
+    EXPECT_EQ (probe.lockedCalls, 2);
+    EXPECT_EQ (probe.unlockedCalls, 0);
+    EXPECT_TRUE (processor.engineLock.tryEnter()) << "the lock is released after the parameter pass";
+    processor.engineLock.exit();
+}
+
+TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
+{
+    Processor processor;
+    OpenEditor open (processor);
+    ASSERT_NE (open.editor, nullptr);
+    auto& editor = *open.editor;
+    const float expectedRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
+
+    editor.setBounds (10, 20, 700, 480);
+    auto element = namedElementWith ("uiHeight", "100");
+    processor.loadStateFromXml (&element);
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (10, 20, 700, 480));
+
+    struct Case
+    {
+        const char* height;
+        int expectedHeight;
+    };
+
+    const Case cases[] = { { "101", 356 }, { "600", 600 }, { "5000", 712 } };
+
+    for (const auto& c : cases)
+    {
+        editor.setBounds (10, 20, 700, 480);
+        editor.aspectRatio = 0.0f;
+        element.setAttribute ("uiHeight", c.height);
+        processor.loadStateFromXml (&element);
+
+        EXPECT_EQ (editor.aspectRatio, expectedRatio) << c.height;
+        EXPECT_EQ (editor.getBounds(),
+                   juce::Rectangle<int> (10, 20, (int) ((float) c.expectedHeight * expectedRatio), c.expectedHeight))
+            << c.height;
+    }
+}
+
+TEST (StateXml, StateFromAnotherThreadResizesOnTheMessageThread)
+{
+    Processor source;
+    source.uiHeight = 600;
+    const auto block = stateBytes (source);
+
+    Processor processor;
+    OpenEditor open (processor);
+    ASSERT_NE (open.editor, nullptr);
+    open.editor->setBounds (0, 0, 700, 480);
+
+    std::thread host ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
+    host.join();
+
+    EXPECT_EQ (processor.uiHeight, 600);
+    EXPECT_EQ (open.editor->getHeight(), 480) << "not resized on the host's thread";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (open.editor->getHeight(), 600);
+}
+
+TEST (StateXml, DocumentParserRefusesHostileText)
+{
+    EXPECT_NE (parseStateDocument ("<?xml version=\"1.0\"?>\r\n<a currentName=\"x\"/>"), nullptr);
+    EXPECT_NE (parseStateDocument ("<a><b/><c/></a>"), nullptr);
+    EXPECT_EQ (parseStateDocument ("<a"), nullptr);
+    EXPECT_EQ (parseStateDocument (""), nullptr);
+    EXPECT_EQ (parseStateDocument ("<?xml version=\"1.0\"?><!doctype a><a/>"), nullptr);
+
+    juce::String wide = "<a>";
+    for (int i = 0; i < 2000; ++i)
+        wide << "<b/>";
+    EXPECT_EQ (parseStateDocument (wide + "</a>"), nullptr) << "more markup than any state document holds";
+}
