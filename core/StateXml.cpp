@@ -19,9 +19,9 @@ namespace
     // A stored height at or below this is not applied to an open editor.
     constexpr int smallestAppliedHeight = 101;
 
-    // State documents hold two markup characters; this bounds the parser's nesting depth well below anything
-    // that could exhaust a host thread's stack.
-    constexpr int maximumMarkupCharacters = 1024;
+    // State documents hold two markup characters and the factory document 35. The bound caps the parser's
+    // nesting depth: some 2,000 levels already exhaust a 512 KB thread stack (a common host thread size).
+    constexpr int maximumMarkupCharacters = 256;
 
     // atoi's reading (white space, sign, digits up to the first other character), saturated to int instead of
     // overflowing on long digit strings.

@@ -28,22 +28,49 @@ constexpr float hadamardSign (int row, int column) noexcept
     return parity != 0 ? -1.0f : 1.0f;
 }
 
+// Unnormalised Sylvester-Hadamard transform. Every row is summed over s = 0 to 7 in order rather than through
+// butterflies, so its rounding is that of the plain sum; the eight rows are summed side by side. A product
+// with a sign is exact, so the vector form rounds exactly like the scalar one.
+#if defined(__GNUC__) || defined(__clang__)
+typedef float Float4 __attribute__ ((vector_size (16)));
+
 struct HadamardSigns
 {
-    float value[lineCount][lineCount] {};
-
-    constexpr HadamardSigns()
-    {
-        for (int s = 0; s < lineCount; ++s)
-            for (int j = 0; j < lineCount; ++j)
-                value[s][j] = hadamardSign (s, j);
-    }
+    Float4 low[lineCount];
+    Float4 high[lineCount];
 };
 
-constexpr HadamardSigns signs;
+constexpr HadamardSigns makeHadamardSigns() noexcept
+{
+    HadamardSigns signs {};
+    for (int s = 0; s < lineCount; ++s)
+    {
+        signs.low[s] = Float4 { hadamardSign (s, 0), hadamardSign (s, 1), hadamardSign (s, 2), hadamardSign (s, 3) };
+        signs.high[s] = Float4 { hadamardSign (s, 4), hadamardSign (s, 5), hadamardSign (s, 6), hadamardSign (s, 7) };
+    }
+    return signs;
+}
 
-// Unnormalised Sylvester-Hadamard transform. Every row is summed over s = 0 to 7 in order rather than through
-// butterflies, so its rounding is that of the plain sum; the loop over rows vectorises.
+constexpr HadamardSigns signs = makeHadamardSigns();
+
+inline void hadamard8 (const float* in, float* out) noexcept
+{
+    Float4 low = { in[0], in[0], in[0], in[0] };
+    Float4 high = low;
+
+    for (int s = 1; s < lineCount; ++s)
+    {
+        low += signs.low[s] * in[s];
+        high += signs.high[s] * in[s];
+    }
+
+    for (int j = 0; j < 4; ++j)
+    {
+        out[j] = low[j];
+        out[j + 4] = high[j];
+    }
+}
+#else
 inline void hadamard8 (const float* in, float* out) noexcept
 {
     for (int j = 0; j < lineCount; ++j)
@@ -51,13 +78,15 @@ inline void hadamard8 (const float* in, float* out) noexcept
 
     for (int s = 1; s < lineCount; ++s)
         for (int j = 0; j < lineCount; ++j)
-            out[j] += signs.value[s][j] * in[s];
+            out[j] += hadamardSign (s, j) * in[s];
 }
+#endif
 
 float cutCoefficient (float v, float rate) noexcept
 {
     return std::exp (-100530.97f * (v * v) / rate);
 }
+
 constexpr int allLines = FdnReverb::channels * lineCount;
 
 // The network's state for one block, held in locals: the line records sit 64 KiB apart, and the compiler
@@ -98,12 +127,23 @@ void runBlock (BlockState& st, float* const* channelData, int numSamples) noexce
             st.mix[1][0] = -first;
         }
 
+        // Three loops of one type each, kept rolled so that the vectoriser rather than the unroller takes them.
+        float sine[allLines];
+#pragma GCC unroll 1
+        for (int l = 0; l < allLines; ++l)
+            sine[l] = (float) st.y[l];
+
+#pragma GCC unroll 1
         for (int l = 0; l < allLines; ++l)
         {
-            const float m = st.depth * ((float) st.y[l] + 1.0f);
+            const float m = st.depth * (sine[l] + 1.0f);
             st.offset[l] = (int) m;
             st.fraction[l] = m - (float) st.offset[l];
+        }
 
+#pragma GCC unroll 1
+        for (int l = 0; l < allLines; ++l)
+        {
             const double next = st.twoCos[l] * st.y[l] - st.yPrevious[l];
             st.yPrevious[l] = st.y[l];
             st.y[l] = next;

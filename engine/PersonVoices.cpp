@@ -234,6 +234,12 @@ namespace
         using F = __m128;
         using I = __m128i;
 
+        struct Frames
+        {
+            F i0, q0, i1, q1;
+            F newerI0, newerQ0, newerI1, newerQ1;
+        };
+
         static F load (const float* p) noexcept { return _mm_load_ps (p); }
         static I loadInt (const int* p) noexcept { return _mm_load_si128 (reinterpret_cast<const __m128i*> (p)); }
         static void store (float* p, F v) noexcept { _mm_store_ps (p, v); }
@@ -267,12 +273,12 @@ namespace
 
         // One aligned 16-byte frame {I0, Q0, I1, Q1} per lane and position, transposed into one vector per ring.
         template <bool stereo>
-        static kernel::Frames<F> gather (const float* frames, I index) noexcept
+        static Frames gather (const float* frames, I index) noexcept
         {
             alignas (16) int at[width];
             _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_slli_epi32 (index, 2));
 
-            kernel::Frames<F> f { _mm_load_ps (frames + at[0]), _mm_load_ps (frames + at[1]),
+            Frames f { _mm_load_ps (frames + at[0]), _mm_load_ps (frames + at[1]),
                                   _mm_load_ps (frames + at[2]), _mm_load_ps (frames + at[3]),
                                   _mm_load_ps (frames + at[0] + 4), _mm_load_ps (frames + at[1] + 4),
                                   _mm_load_ps (frames + at[2] + 4), _mm_load_ps (frames + at[3] + 4) };

@@ -24,6 +24,12 @@ namespace
         using F = __m256;
         using I = __m256i;
 
+        struct Frames
+        {
+            F i0, q0, i1, q1;
+            F newerI0, newerQ0, newerI1, newerQ1;
+        };
+
         PERSON_VOICES_TARGET static F load (const float* p) noexcept { return _mm256_load_ps (p); }
         PERSON_VOICES_TARGET static I loadInt (const int* p) noexcept { return _mm256_load_si256 (reinterpret_cast<const __m256i*> (p)); }
         PERSON_VOICES_TARGET static void store (float* p, F v) noexcept { _mm256_store_ps (p, v); }
@@ -61,7 +67,7 @@ namespace
         // Frames J and J + 1 sit next to each other, so one 32-byte load per lane fetches both; an 8 x 8
         // transpose turns the eight rows into one vector per ring and position.
         template <bool stereo>
-        PERSON_VOICES_TARGET static kernel::Frames<F> gather (const float* frames, I index) noexcept
+        PERSON_VOICES_TARGET static Frames gather (const float* frames, I index) noexcept
         {
             alignas (32) int at[width];
             _mm256_store_si256 (reinterpret_cast<__m256i*> (at), _mm256_slli_epi32 (index, 2));
@@ -77,7 +83,7 @@ namespace
             const F i0 = _mm256_shuffle_ps (t0, t2, 0x44), i4 = _mm256_shuffle_ps (t4, t6, 0x44);
             const F q0 = _mm256_shuffle_ps (t0, t2, 0xEE), q4 = _mm256_shuffle_ps (t4, t6, 0xEE);
 
-            kernel::Frames<F> f;
+            Frames f;
             f.i0 = _mm256_permute2f128_ps (i0, i4, 0x20);
             f.newerI0 = _mm256_permute2f128_ps (i0, i4, 0x31);
             f.q0 = _mm256_permute2f128_ps (q0, q4, 0x20);
@@ -111,6 +117,11 @@ namespace detail
     {
         const int population = std::clamp (settings.population, 0, maxPersons);
         kernel::renderLanes<Avx2> (persons, settings, population, rings, writeIndex, out, numSamples);
+
+        // The compiler may return with the upper halves of the registers still in use (it assumes the calls
+        // inside cleaned them); every non-VEX instruction after that would then wait on a merge, tripling
+        // the cost of the rest of the block.
+        _mm256_zeroupper();
     }
 }
 }

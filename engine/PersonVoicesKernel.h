@@ -5,6 +5,10 @@
 // contraction), and the lanes' contributions are summed into the output in person order afterwards, so the
 // result is bit-identical to the sample-by-sample order.
 //
+// A vector type V gives the lane width, the float and int vector types F and I, the arithmetic, and
+// gather<stereo> (frames, index), which returns V::Frames: the ring frames {I0, Q0, I1, Q1} at J (older) and
+// J + 1 (newer) of every lane, as one vector per ring and position.
+//
 // Included by the SSE2 and the AVX2 translation units. Each defines PERSON_VOICES_TARGET first (empty, or
 // a target attribute) and includes every header this one uses before it, so that only the functions below
 // are compiled for the wider instruction set. Everything sits in an anonymous namespace: the two
@@ -89,15 +93,6 @@ namespace kernel
         p.delay = l.delay[j];  p.readFraction = l.readFraction[j];  p.readIndex = l.readIndex[j];
     }
 
-    // The ring frames of one sample for every lane, as one vector per ring and position: I and Q of both
-    // channels at J (older) and at J + 1 (newer).
-    template <typename F>
-    struct Frames
-    {
-        F i0, q0, i1, q1;
-        F newerI0, newerQ0, newerI1, newerQ1;
-    };
-
     // Both stages for the persons of the group at `first` over one chunk; lane j's contribution to channel c
     // of sample i goes to scratch[c][i * width + j].
     template <typename V, bool stereo, bool fading>
@@ -148,7 +143,7 @@ namespace kernel
             shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
             shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
 
-            const Frames<F> f = V::template gather<stereo> (rings.frames, index);
+            const typename V::Frames f = V::template gather<stereo> (rings.frames, index);
 
             if constexpr (fading)
             {

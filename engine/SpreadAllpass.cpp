@@ -104,23 +104,33 @@ void SpreadAllpass::processSpan (float* samples, int numSamples)
 {
     const juce::ScopedLock sl (lock);
 
-    // Locals keep the loop free of reloads through `this` after every buffer store.
     float* const memory = buffer.get();
     const float g = coefficient;
     const int n = length;
     int i = index;
     float y = lastOutput;
 
-    for (int s = 0; s < numSamples; ++s)
+    // Within one pass of the delay every step touches its own buffer slot, so a run up to the wrap has no
+    // dependency between its steps and vectorises. Units of length 0 or 1 take one step per run.
+    for (int s = 0; s < numSamples;)
     {
-        const float x = samples[s];
-        y = memory[i] - g * x;
-        memory[i] = y * g + x;
+        const int run = std::min (numSamples - s, std::max (n - i, 1));
+        float* const in = samples + s;
+        float* const slots = memory + i;
 
-        if (++i >= n)
+        for (int j = 0; j < run; ++j)
+        {
+            const float x = in[j];
+            y = slots[j] - g * x;
+            slots[j] = y * g + x;
+            in[j] = y + 1e-10f;
+        }
+
+        s += run;
+        i += run;
+
+        if (i >= n)
             i = 0;
-
-        samples[s] = y + 1e-10f;
     }
 
     index = i;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -222,17 +221,13 @@ TEST (EditorOperations, RandomiserPersonChoice)
 
         std::srand (seed);
         processor.randomisePersons (c.allPersons, 0);
-        const auto after = valuesOf (processor);
+        auto expected = before;
+        int next = 0;
+        for (int person : c.changedPersons)
+            for (int k = 0; k < 8; ++k)
+                expected[hostIndex (person, k)] = randomisedValue (0.0f, 1.0f, draws[(size_t) next++]);
 
-        for (size_t i = 0; i < after.size(); ++i)
-        {
-            const int person = i < (size_t) ParameterTable::numGlobals ? -1 : ((int) i - ParameterTable::numGlobals) / 8;
-            const bool chosen = std::find (c.changedPersons.begin(), c.changedPersons.end(), person) != c.changedPersons.end();
-
-            if (! chosen)
-                EXPECT_EQ (after[i], before[i]) << c.what << ", parameter " << i;
-        }
-
+        EXPECT_EQ (valuesOf (processor), expected) << c.what;
         EXPECT_EQ (std::rand(), draws[(size_t) drawsExpected]) << c.what;
     }
 }

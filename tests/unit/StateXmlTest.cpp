@@ -269,12 +269,11 @@ TEST (StateXml, AbsentAttributesKeepOrResetTheirValues)
     EXPECT_EQ (processor.uiHeight, 0);
     EXPECT_EQ (processor.currentProgram, 0);
     EXPECT_EQ (processor.disableAlert, 1) << "an absent disableAlert keeps its value";
-    EXPECT_EQ (valueOf (processor, "parGlobalDry"), 0.75f);
 
     const auto after = snapshotOf (processor);
-    for (size_t i = 0; i < after.values.size(); ++i)
-        if (i != 3) // parGlobalDry
-            EXPECT_EQ (after.values[i], before.values[i]) << "parameter " << i;
+    auto expected = before.values;
+    expected[3] = 0.75f; // parGlobalDry
+    EXPECT_EQ (after.values, expected);
 }
 
 TEST (StateXml, ElementWithoutAttributesOrNullChangesNothing)
@@ -393,7 +392,7 @@ TEST (StateXml, BadHostDataChangesNothing)
         deepNesting += "<a>";
 
     // A self-referencing entity would recurse in the framework's parser until the stack runs out.
-    const std::string entityLoop = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e \"&e;\">]>"
+    const std::string entityLoop = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e \"x&e;\">]>"
                                    "<x currentName=\"&e;\" parGlobalWet=\"0.9\"/>";
 
     struct Case
@@ -412,7 +411,7 @@ TEST (StateXml, BadHostDataChangesNothing)
     cases.push_back ({ "truncated inside the element", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) });
     cases.push_back ({ "length shorter than the element", withLengthField (valid, 200) });
     cases.push_back ({ "text starting with a zero byte", packed (std::string (1, '\0') + validText) });
-    cases.push_back ({ "unparsable xml", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=0.9") });
+    cases.push_back ({ "unparsable xml", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9") });
     cases.push_back ({ "mismatched tags", packed ("<a currentName=\"x\"><b></a>") });
     cases.push_back ({ "not xml at all", packed ("just some words") });
     cases.push_back ({ "deep nesting", packed (deepNesting) });
@@ -585,12 +584,12 @@ TEST (StateXml, DocumentParserRefusesHostileText)
 {
     EXPECT_NE (parseStateDocument ("<?xml version=\"1.0\"?>\r\n<a currentName=\"x\"/>"), nullptr);
     EXPECT_NE (parseStateDocument ("<a><b/><c/></a>"), nullptr);
-    EXPECT_EQ (parseStateDocument ("<a"), nullptr);
+    EXPECT_EQ (parseStateDocument ("<a b=\"x"), nullptr);
     EXPECT_EQ (parseStateDocument (""), nullptr);
     EXPECT_EQ (parseStateDocument ("<?xml version=\"1.0\"?><!doctype a><a/>"), nullptr);
 
     juce::String wide = "<a>";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 300; ++i)
         wide << "<b/>";
     EXPECT_EQ (parseStateDocument (wide + "</a>"), nullptr) << "more markup than any state document holds";
 }

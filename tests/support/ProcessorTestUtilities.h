@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+
+#include <functional>
+
+namespace testing_utilities
+{
+    // Sets a parameter by ID to a normalised value, as a host or the editor would.
+    inline void setParameter (TollyvandrelAudioProcessor& processor, const juce::String& id, float normalised)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        jassert (parameter != nullptr);
+        parameter->setValueNotifyingHost (normalised);
+    }
+
+    inline float parameterValue (TollyvandrelAudioProcessor& processor, const juce::String& id)
+    {
+        return processor.valueTreeState.getParameter (id)->getValue();
+    }
+
+    inline juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::int64 seed, float level = 0.5f)
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+        juce::Random random (seed);
+
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * level);
+
+        return buffer;
+    }
+
+    // Runs a whole signal through the processor in blocks of the given size, in place.
+    inline void processInBlocks (TollyvandrelAudioProcessor& processor, juce::AudioBuffer<float>& signal, int blockSize)
+    {
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            const int length = juce::jmin (blockSize, signal.getNumSamples() - start);
+            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, length);
+            processor.processBlock (block, midi);
+        }
+    }
+
+    inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (channel, i)))
+                    return false;
+        return true;
+    }
+
+    // Sets the processor's bus layout to mono or stereo (input equal to output).
+    inline void useChannels (TollyvandrelAudioProcessor& processor, int channels)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        processor.setBusesLayout (layout);
+    }
+}
