@@ -127,23 +127,12 @@ void runBlock (BlockState& st, float* const* channelData, int numSamples) noexce
             st.mix[1][0] = -first;
         }
 
-        // Three loops of one type each, kept rolled so that the vectoriser rather than the unroller takes them.
-        float sine[allLines];
-#pragma GCC unroll 1
-        for (int l = 0; l < allLines; ++l)
-            sine[l] = (float) st.y[l];
-
-#pragma GCC unroll 1
         for (int l = 0; l < allLines; ++l)
         {
-            const float m = st.depth * (sine[l] + 1.0f);
+            const float m = st.depth * ((float) st.y[l] + 1.0f);
             st.offset[l] = (int) m;
             st.fraction[l] = m - (float) st.offset[l];
-        }
 
-#pragma GCC unroll 1
-        for (int l = 0; l < allLines; ++l)
-        {
             const double next = st.twoCos[l] * st.y[l] - st.yPrevious[l];
             st.yPrevious[l] = st.y[l];
             st.y[l] = next;

@@ -271,12 +271,12 @@ namespace
 
         static bool anyNonZero (F a) noexcept { return _mm_movemask_ps (_mm_cmpneq_ps (a, _mm_setzero_ps())) != 0; }
 
+        static I frameOffset (I index) noexcept { return _mm_slli_epi32 (index, 2); }
+
         // One aligned 16-byte frame {I0, Q0, I1, Q1} per lane and position, transposed into one vector per ring.
         template <bool stereo>
-        static Frames gather (const float* frames, I index) noexcept
+        static Frames gather (const float* frames, const int* at) noexcept
         {
-            alignas (16) int at[width];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_slli_epi32 (index, 2));
 
             Frames f { _mm_load_ps (frames + at[0]), _mm_load_ps (frames + at[1]),
                                   _mm_load_ps (frames + at[2]), _mm_load_ps (frames + at[3]),
@@ -285,6 +285,11 @@ namespace
             _MM_TRANSPOSE4_PS (f.i0, f.q0, f.i1, f.q1);
             _MM_TRANSPOSE4_PS (f.newerI0, f.newerQ0, f.newerI1, f.newerQ1);
             return f;
+        }
+
+        static void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
+        {
+            kernel::addLanes<width> (out, scratch, lanes, numSamples);
         }
     };
    #endif

@@ -64,13 +64,13 @@ namespace
             return _mm256_movemask_ps (_mm256_cmp_ps (a, _mm256_setzero_ps(), _CMP_NEQ_UQ)) != 0;
         }
 
+        PERSON_VOICES_TARGET static I frameOffset (I index) noexcept { return _mm256_slli_epi32 (index, 2); }
+
         // Frames J and J + 1 sit next to each other, so one 32-byte load per lane fetches both; an 8 x 8
         // transpose turns the eight rows into one vector per ring and position.
         template <bool stereo>
-        PERSON_VOICES_TARGET static Frames gather (const float* frames, I index) noexcept
+        PERSON_VOICES_TARGET static Frames gather (const float* frames, const int* at) noexcept
         {
-            alignas (32) int at[width];
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (at), _mm256_slli_epi32 (index, 2));
 
             const F r0 = _mm256_loadu_ps (frames + at[0]), r1 = _mm256_loadu_ps (frames + at[1]);
             const F r2 = _mm256_loadu_ps (frames + at[2]), r3 = _mm256_loadu_ps (frames + at[3]);
@@ -106,6 +106,45 @@ namespace
             }
 
             return f;
+        }
+
+        // A full group's eight lanes go into out eight samples at a time after an 8 x 8 transpose.
+        PERSON_VOICES_TARGET static void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
+        {
+            int i = 0;
+
+            for (; lanes == width && i + width <= numSamples; i += width)
+            {
+                const float* s = scratch + i * width;
+                const F r0 = _mm256_load_ps (s),      r1 = _mm256_load_ps (s + 8);
+                const F r2 = _mm256_load_ps (s + 16), r3 = _mm256_load_ps (s + 24);
+                const F r4 = _mm256_load_ps (s + 32), r5 = _mm256_load_ps (s + 40);
+                const F r6 = _mm256_load_ps (s + 48), r7 = _mm256_load_ps (s + 56);
+
+                const F t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+                const F t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+                const F t4 = _mm256_unpacklo_ps (r4, r5), t5 = _mm256_unpackhi_ps (r4, r5);
+                const F t6 = _mm256_unpacklo_ps (r6, r7), t7 = _mm256_unpackhi_ps (r6, r7);
+
+                const F u0 = _mm256_shuffle_ps (t0, t2, 0x44), u1 = _mm256_shuffle_ps (t0, t2, 0xEE);
+                const F u2 = _mm256_shuffle_ps (t1, t3, 0x44), u3 = _mm256_shuffle_ps (t1, t3, 0xEE);
+                const F u4 = _mm256_shuffle_ps (t4, t6, 0x44), u5 = _mm256_shuffle_ps (t4, t6, 0xEE);
+                const F u6 = _mm256_shuffle_ps (t5, t7, 0x44), u7 = _mm256_shuffle_ps (t5, t7, 0xEE);
+
+                // Lane j over the eight samples, added in lane order.
+                F sum = _mm256_loadu_ps (out + i);
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u0, u4, 0x20));
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u1, u5, 0x20));
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u2, u6, 0x20));
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u3, u7, 0x20));
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u0, u4, 0x31));
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u1, u5, 0x31));
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u2, u6, 0x31));
+                sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u3, u7, 0x31));
+                _mm256_storeu_ps (out + i, sum);
+            }
+
+            kernel::addLanes<width> (out + i, scratch + i * width, lanes, numSamples - i);
         }
     };
 }

@@ -5,9 +5,10 @@
 // contraction), and the lanes' contributions are summed into the output in person order afterwards, so the
 // result is bit-identical to the sample-by-sample order.
 //
-// A vector type V gives the lane width, the float and int vector types F and I, the arithmetic, and
-// gather<stereo> (frames, index), which returns V::Frames: the ring frames {I0, Q0, I1, Q1} at J (older) and
-// J + 1 (newer) of every lane, as one vector per ring and position.
+// A vector type V gives the lane width, the float and int vector types F and I, the arithmetic,
+// frameOffset (index) (the float offset of a ring frame), gather<stereo> (frames, offsets), which returns
+// V::Frames: the ring frames {I0, Q0, I1, Q1} at J (older) and J + 1 (newer) of every lane as one vector per
+// ring and position, and addLanes, which sums a [sample][width] scratch into the output in lane order.
 //
 // Included by the SSE2 and the AVX2 translation units. Each defines PERSON_VOICES_TARGET first (empty, or
 // a target attribute) and includes every header this one uses before it, so that only the functions below
@@ -93,11 +94,12 @@ namespace kernel
         p.delay = l.delay[j];  p.readFraction = l.readFraction[j];  p.readIndex = l.readIndex[j];
     }
 
-    // Both stages for the persons of the group at `first` over one chunk; lane j's contribution to channel c
-    // of sample i goes to scratch[c][i * width + j].
-    template <typename V, bool stereo, bool fading>
-    PERSON_VOICES_TARGET void runGroup (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
-                                        int writeIndex, float* scratch0, float* scratch1, int numSamples) noexcept
+    // Both stages for the persons of the group at `first` over one chunk, while a dip is under way in at
+    // least one of them: the jump at the bottom of a dip changes the delay for the next sample's position.
+    // Lane j's contribution to channel c of sample i goes to scratch[c][i * width + j].
+    template <typename V, bool stereo>
+    PERSON_VOICES_TARGET void runGroupFading (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
+                                              int writeIndex, float* scratch0, float* scratch1, int numSamples) noexcept
     {
         using F = typename V::F;
         using I = typename V::I;
@@ -120,10 +122,7 @@ namespace kernel
         const F zero = V::set (0.0f), one = V::set (1.0f), rise = V::set (Person::fadeRate);
         const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
         I w = V::setInt (writeIndex);
-
-        // At rest the fade, and so each channel's gain, stays fixed for the whole chunk.
-        F leftGain = V::mul (panLeft, V::mul (gain, fade));
-        F rightGain = V::mul (panRight, V::mul (gain, fade));
+        alignas (32) int offsets[width];
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -143,14 +142,112 @@ namespace kernel
             shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
             shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
 
-            const typename V::Frames f = V::template gather<stereo> (rings.frames, index);
+            V::storeInt (offsets, V::frameOffset (index));
+            const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets);
 
-            if constexpr (fading)
+            // The contribution uses the fade from before this sample's fade step.
+            const F k = V::mul (gain, fade);
+
             {
-                const F k = V::mul (gain, fade);
-                leftGain = V::mul (panLeft, k);
-                rightGain = V::mul (panRight, k);
+                const F a = V::add (V::mul (f.q0, shiftCosine), V::mul (f.i0, shiftSine));
+                const F b = V::add (V::mul (f.newerQ0, shiftCosine), V::mul (f.newerI0, shiftSine));
+                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                V::store (scratch0 + i * width, V::mul (V::mul (panLeft, k), v));
             }
+
+            if constexpr (stereo)
+            {
+                const F a = V::add (V::mul (f.q1, shiftCosine), V::mul (f.i1, shiftSine));
+                const F b = V::add (V::mul (f.newerQ1, shiftCosine), V::mul (f.newerI1, shiftSine));
+                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                V::store (scratch1 + i * width, V::mul (V::mul (panRight, k), v));
+            }
+
+            const F active = V::notEqual (fadeStep, zero);
+            fade = V::select (active, V::add (fade, fadeStep), fade);
+            const F bottom = V::bitAnd (active, V::less (fade, zero));
+            const F top = V::bitAnd (active, V::greater (fade, one));
+            fadeStep = V::select (bottom, rise, fadeStep);
+            delay = V::selectInt (bottom, targetDelay, delay);
+            delayFloat = V::toFloat (delay);
+            fade = V::select (top, one, fade);
+            fadeStep = V::select (top, zero, fadeStep);
+        }
+
+        V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
+        V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
+        V::store (l.shiftSine + o, shiftSine);  V::store (l.shiftCosine + o, shiftCosine);
+        V::store (l.fade + o, fade);  V::store (l.fadeStep + o, fadeStep);
+        V::store (l.readFraction + o, fraction);
+        V::storeInt (l.delay + o, delay);
+        V::storeInt (l.readIndex + o, index);
+    }
+
+    // The same at rest, the common case: the delay and the gains stay fixed, so the position stage of the
+    // whole chunk runs first and the voice stage's ring loads never wait on the computation of their address.
+    template <typename V, bool stereo>
+    PERSON_VOICES_TARGET void runGroupAtRest (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
+                                              int writeIndex, float* scratch0, float* scratch1, int numSamples) noexcept
+    {
+        using F = typename V::F;
+        using I = typename V::I;
+        constexpr int width = V::width;
+        const int o = first;
+
+        alignas (32) int offsets[chunkLength * width];
+        alignas (32) float fractions[chunkLength * width];
+        alignas (32) float pitchSines[chunkLength * width];
+
+        {
+            F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
+            F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
+            const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
+            const F pitchStep = V::load (l.pitchStep + o);
+            const F delayFloat = V::toFloat (V::loadInt (l.delay + o)), one = V::set (1.0f);
+            const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
+            I w = V::setInt (writeIndex);
+            I index = V::loadInt (l.readIndex + o);
+            F fraction = V::load (l.readFraction + o);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
+                delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
+                pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
+                pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+
+                const F position = V::max (one, V::add (V::mul (delaySine, delayDepth), delayFloat));
+                const I n = V::truncate (position);
+                fraction = V::sub (position, V::toFloat (n));
+                index = V::andInt (V::subInt (w, n), mask);
+                w = V::addInt (w, oneInt);
+
+                V::storeInt (offsets + i * width, V::frameOffset (index));
+                V::store (fractions + i * width, fraction);
+                V::store (pitchSines + i * width, pitchSine);
+            }
+
+            V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
+            V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
+            V::store (l.readFraction + o, fraction);
+            V::storeInt (l.readIndex + o, index);
+        }
+
+        F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
+        const F pitchDepth = V::load (l.pitchDepth + o), shiftStep = V::load (l.shiftStep + o);
+        const F pitchAll = V::set (pitchAllStep);
+        const F k = V::mul (V::load (l.gain + o), V::load (l.fade + o));
+        const F leftGain = V::mul (V::load (l.panLeft + o), k);
+        const F rightGain = V::mul (V::load (l.panRight + o), k);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const F s = V::add (V::add (V::mul (pitchDepth, V::load (pitchSines + i * width)), shiftStep), pitchAll);
+            shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
+            shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
+
+            const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets + i * width);
+            const F fraction = V::load (fractions + i * width);
 
             {
                 const F a = V::add (V::mul (f.q0, shiftCosine), V::mul (f.i0, shiftSine));
@@ -166,28 +263,9 @@ namespace kernel
                 const F v = V::add (V::mul (V::sub (a, b), fraction), b);
                 V::store (scratch1 + i * width, V::mul (rightGain, v));
             }
-
-            if constexpr (fading)
-            {
-                const F active = V::notEqual (fadeStep, zero);
-                fade = V::select (active, V::add (fade, fadeStep), fade);
-                const F bottom = V::bitAnd (active, V::less (fade, zero));
-                const F top = V::bitAnd (active, V::greater (fade, one));
-                fadeStep = V::select (bottom, rise, fadeStep);
-                delay = V::selectInt (bottom, targetDelay, delay);
-                delayFloat = V::toFloat (delay);
-                fade = V::select (top, one, fade);
-                fadeStep = V::select (top, zero, fadeStep);
-            }
         }
 
-        V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
-        V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
         V::store (l.shiftSine + o, shiftSine);  V::store (l.shiftCosine + o, shiftCosine);
-        V::store (l.fade + o, fade);  V::store (l.fadeStep + o, fadeStep);
-        V::store (l.readFraction + o, fraction);
-        V::storeInt (l.delay + o, delay);
-        V::storeInt (l.readIndex + o, index);
     }
 
     // The position stage alone: the LFOs turn every sample; the read position is needed only for the last.
@@ -222,7 +300,7 @@ namespace kernel
     }
 
     // Adds lanes 0 to lanes - 1 of a [sample][width] scratch into out, lane after lane for each sample, four
-    // samples at a time after a 4 x 4 transpose.
+    // samples at a time after 4 x 4 transposes.
     template <int width>
     PERSON_VOICES_TARGET void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
     {
@@ -274,15 +352,16 @@ namespace kernel
             {
                 const int lanes = std::min (width, population - first);
 
+                // A group at rest stays at rest: only the handler starts a dip, between blocks.
                 if (V::anyNonZero (V::load (l.fadeStep + first)))
-                    runGroup<V, stereo, true> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+                    runGroupFading<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
                 else
-                    runGroup<V, stereo, false> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+                    runGroupAtRest<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
 
-                addLanes<width> (out[0] + start, scratch0, lanes, length);
+                V::addLanes (out[0] + start, scratch0, lanes, length);
 
                 if constexpr (stereo)
-                    addLanes<width> (out[1] + start, scratch1, lanes, length);
+                    V::addLanes (out[1] + start, scratch1, lanes, length);
             }
         }
     }

@@ -12,7 +12,7 @@ namespace
 constexpr int numLines = FdnReverb::linesPerChannelMax;
 constexpr double twoPi = 6.283185307179586;
 
-// Lengths from tools/design_lengths.py; the 44.1 kHz and 48 kHz rows also appear in the design notes.
+// Lengths from tools/design_lengths.py, which re-derives them with Python's own arithmetic.
 const int lengths44k[2][numLines] = { { 2779, 2951, 1827, 2514, 2148, 784, 1675, 428 },
                                       { 3543, 3328, 2884, 2223, 1429, 1958, 1016, 942 } };
 const int lengths48k[2][numLines] = { { 3025, 3212, 1989, 2736, 2338, 854, 1823, 466 },

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-// Expected values come from tools/design_lengths.py, which re-derives them with Python's own arithmetic; the
-// 44.1 kHz rows also appear in the design notes' worked table.
+// Expected values come from tools/design_lengths.py, which re-derives them with Python's own arithmetic.
 
 namespace
 {
