@@ -98,9 +98,14 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
 {
-    // '<' never occurs inside a multi-byte sequence, so counting bytes counts what the parser sees.
     const char* raw = text.toRawUTF8();
 
+    // The framework steps over a multi-byte sequence by its lead byte alone, so malformed UTF-8 would walk it
+    // past the end of the text.
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) text.getNumBytesAsUTF8()))
+        return {};
+
+    // In valid UTF-8, '<' never occurs inside a multi-byte sequence: counting bytes counts what the parser sees.
     if (hasTooMuchMarkup (raw) || containsDocumentType (raw))
         return {};
 
@@ -214,8 +219,8 @@ void TollyvandrelAudioProcessor::setStateInformation (const void* data, int size
     if (length <= 0)
         return;
 
-    // A length beyond the data cuts the text at the data's end. The bytes are taken as they are: the
-    // framework's own reader asserts on malformed UTF-8, which a host's data must never trigger.
+    // A length beyond the data cuts the text at the data's end. The bytes are taken as they are and
+    // parseStateDocument refuses malformed UTF-8; the framework's own reader would assert on it.
     const auto* textStart = bytes + 8;
     const juce::String text (juce::CharPointer_UTF8 (textStart),
                              juce::CharPointer_UTF8 (textStart + juce::jmin (sizeInBytes - 8, length)));

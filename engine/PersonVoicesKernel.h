@@ -39,7 +39,7 @@ namespace
 namespace kernel
 {
     constexpr int laneCapacity = 64;  // 60 persons rounded up to whole groups of 4 and 8
-    constexpr int chunkLength = 256;  // samples between two sums into the output
+    constexpr int chunkLength = 64;   // samples between two sums into the output; keeps the scratch in L1
     constexpr int ringMask = DelayRings::mask;
 
     // All persons' state as structure of arrays.
@@ -352,7 +352,7 @@ namespace kernel
             {
                 const int lanes = std::min (width, population - first);
 
-                // A group at rest stays at rest: only the handler starts a dip, between blocks.
+                // A group at rest stays at rest within render: dips start only at the head of a block.
                 if (V::anyNonZero (V::load (l.fadeStep + first)))
                     runGroupFading<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
                 else

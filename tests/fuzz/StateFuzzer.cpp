@@ -16,16 +16,16 @@ namespace
 {
     TollyvandrelAudioProcessor& processor()
     {
-        // Processors run timers and a parameter tree, which need a message manager on this thread.
-        static juce::ScopedJuceInitialiser_GUI runtime;
-        static const bool messageThreadSet = []
+        // Processors run timers and a parameter tree, which need a message manager on this thread. Both stay
+        // alive until the process ends: static destructors would tear the framework down out of order.
+        static auto* runtime = new juce::ScopedJuceInitialiser_GUI();
+        static auto* instance = []
         {
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            return true;
+            return new TollyvandrelAudioProcessor();
         }();
-        static TollyvandrelAudioProcessor instance;
-        juce::ignoreUnused (messageThreadSet);
-        return instance;
+        juce::ignoreUnused (runtime);
+        return *instance;
     }
 
     void checkInvariants (TollyvandrelAudioProcessor& p)

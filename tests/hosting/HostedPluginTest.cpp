@@ -92,6 +92,12 @@ TEST (HostedPlugin, ExposesItsParametersThenBypassProgramAndMidiControllers)
     EXPECT_EQ (parameters[498]->getName (256), "MIDI CC 0|0");
     EXPECT_EQ (parameters.getLast()->getName (256), "MIDI CC 15|129");
     EXPECT_EQ (instance->getBypassParameter(), parameters[496]);
+
+    // The MIDI controllers come with the event input bus; there is no event output.
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
 }
 
 TEST (HostedPlugin, ListsTheFactoryPrograms)

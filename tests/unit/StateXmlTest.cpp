@@ -395,6 +395,10 @@ TEST (StateXml, BadHostDataChangesNothing)
     const std::string entityLoop = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e \"x&e;\">]>"
                                    "<x currentName=\"&e;\" parGlobalWet=\"0.9\"/>";
 
+    // A truncated three-byte sequence: the parser would step over the quote that follows it.
+    auto malformedName = validText;
+    malformedName.insert (malformedName.find ("currentName=\"") + 13, "\xe2\x82");
+
     struct Case
     {
         const char* what;
@@ -416,7 +420,8 @@ TEST (StateXml, BadHostDataChangesNothing)
     cases.push_back ({ "not xml at all", packed ("just some words") });
     cases.push_back ({ "deep nesting", packed (deepNesting) });
     cases.push_back ({ "entity loop", packed (entityLoop) });
-    cases.push_back ({ "malformed utf-8", packed ("<x currentName=\"\xff\xfe\xc3") });
+    cases.push_back ({ "malformed utf-8 at the end", packed ("<x currentName=\"\xff\xfe\xc3") });
+    cases.push_back ({ "malformed utf-8 in a value", packed (malformedName) });
 
     for (const auto& c : cases)
     {
