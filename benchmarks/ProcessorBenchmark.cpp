@@ -1,6 +1,7 @@
 // The whole plug-in at 48 kHz stereo, block 512, on seeded noise: what a host pays per instance.
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
+#include "engine/PersonVoices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,7 @@ namespace
         }
 
         reportPerFrame (state);
+        state.SetLabel (std::string ("voices: ") + PersonVoices::pathName (PersonVoices::activePath()));
     }
 }
 

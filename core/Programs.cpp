@@ -1,5 +1,4 @@
 #include "core/PluginProcessor.h"
-#include "core/StateDocument.h"
 
 #include "TollyvandrelResources.h"
 
@@ -11,8 +10,8 @@ namespace
 std::unique_ptr<PresetBank> PresetBank::loadEmbedded()
 {
     auto bank = std::make_unique<PresetBank>();
-    bank->root = parseStateDocument (juce::String::fromUTF8 (TollyvandrelResources::FactoryPrograms_xml,
-                                                             TollyvandrelResources::FactoryPrograms_xmlSize));
+    bank->root = juce::parseXML (juce::String::fromUTF8 (TollyvandrelResources::FactoryPrograms_xml,
+                                                         TollyvandrelResources::FactoryPrograms_xmlSize));
     return bank;
 }
 

@@ -19,10 +19,6 @@ namespace
     // A stored height at or below this is not applied to an open editor.
     constexpr int smallestAppliedHeight = 101;
 
-    // State documents hold two markup characters and the factory document 35. The bound caps the parser's
-    // nesting depth: some 2,000 levels already exhaust a 512 KB thread stack (a common host thread size).
-    constexpr int maximumMarkupCharacters = 256;
-
     // atoi's reading (white space, sign, digits up to the first other character), saturated to int instead of
     // overflowing on long digit strings.
     int readInteger (const juce::String& text)
@@ -65,35 +61,6 @@ namespace
         editor.aspectRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
         editor.setBounds (editor.getX(), editor.getY(), (int) ((float) height * editor.aspectRatio), height);
     }
-
-    bool containsDocumentType (const char* text)
-    {
-        static constexpr char keyword[] = "<!DOCTYPE";
-
-        for (; *text != 0; ++text)
-        {
-            size_t i = 0;
-
-            while (keyword[i] != 0 && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (unsigned char) text[i]) == (juce::juce_wchar) keyword[i])
-                ++i;
-
-            if (keyword[i] == 0)
-                return true;
-        }
-
-        return false;
-    }
-
-    bool hasTooMuchMarkup (const char* text)
-    {
-        int count = 0;
-
-        for (; *text != 0; ++text)
-            if (*text == '<' && ++count > maximumMarkupCharacters)
-                return true;
-
-        return false;
-    }
 }
 
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
@@ -105,12 +72,14 @@ std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
     if (! juce::CharPointer_UTF8::isValidString (raw, (int) text.getNumBytesAsUTF8()))
         return {};
 
-    // In valid UTF-8, '<' never occurs inside a multi-byte sequence: counting bytes counts what the parser sees.
-    if (hasTooMuchMarkup (raw) || containsDocumentType (raw))
+    // The framework expands the entities a document type declares recursively and without bound.
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
         return {};
 
+    // Only the outer element's attributes are ever read. Its content is not parsed at all: the framework's
+    // content reader recurses once per nesting level and loops forever on some malformed content.
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    return document.getDocumentElement (true);
 }
 
 void TollyvandrelAudioProcessor::writeStateXml (juce::XmlElement& element)

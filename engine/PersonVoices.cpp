@@ -220,9 +220,11 @@ namespace
     void renderScalar (Person* persons, const Settings& settings, int population, const DelayRings& rings,
                        int writeIndex, float* const* out, int numSamples) noexcept
     {
+        const bool soloSounding = settings.solo && soloSounds (settings, population);
+
         for (int j = 0; j < population; ++j)
         {
-            const bool sounds = ! settings.solo || j == settings.soloPerson;
+            const bool sounds = settings.solo ? (soloSounding && j == settings.soloPerson) : true;
             runScalar (persons[j], settings, sounds, rings, writeIndex, out, numSamples);
         }
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -232,7 +233,7 @@ struct Signal
     }
 };
 
-// A quiet person of unit gain: no delay, no modulation, no shift, centred... unless the test says otherwise.
+// Unit gain on both channels, no delay, modulation, shift or dip; each test changes what it needs.
 void setPlainPerson (Person& p)
 {
     p.delay = 0;
@@ -315,19 +316,23 @@ void randomisePerson (Person& p, std::mt19937& rng, float sampleRate)
     }
 }
 
+// Uniform in [-1, 1); cheaper than the standard distributions, which matters for the half million draws here.
+float randomSignal (std::mt19937& rng)
+{
+    return (float) (int32_t) rng() * (1.0f / 2147483648.0f);
+}
+
 void randomiseVoices (Voices& v, std::mt19937& rng)
 {
-    std::uniform_real_distribution<float> signal (-1.0f, 1.0f);
-
     for (auto& f : v.rings->frames)
-        f = signal (rng);
+        f = randomSignal (rng);
 
     v.rings->copyGuard (0);
     v.rings->copyGuard (1);
 
     for (auto& splitter : v.splitters)
         for (auto& section : splitter.sections)
-            section.x1 = signal (rng), section.y1 = signal (rng);
+            section.x1 = randomSignal (rng), section.y1 = randomSignal (rng);
 
     v.writeIndex = (int) (rng() & ringMask);
 
@@ -364,7 +369,6 @@ TEST_P (PersonVoicesExactness, matchesSampleBySampleOrderBitForBit)
         GTEST_SKIP() << PersonVoices::pathName (GetParam()) << " is not available here";
 
     std::mt19937 rng (20240611);
-    std::uniform_real_distribution<float> signal (-1.0f, 1.0f);
     Voices expected (96000.0f), actual (96000.0f);
 
     for (int population = 0; population <= PersonVoices::maxPersons; ++population)
@@ -384,7 +388,7 @@ TEST_P (PersonVoicesExactness, matchesSampleBySampleOrderBitForBit)
                 s.numChannels = channels;
                 s.solo = solo;
                 s.soloPerson = (int) (rng() % (PersonVoices::maxPersons + 1));
-                s.pitchAllStep = oscillatorStep (signal (rng) * 440.0, 96000.0);
+                s.pitchAllStep = oscillatorStep (randomSignal (rng) * 440.0, 96000.0);
 
                 for (int block = 0; block < 3; ++block)
                 {
@@ -394,7 +398,7 @@ TEST_P (PersonVoicesExactness, matchesSampleBySampleOrderBitForBit)
 
                     for (auto& c : in.channels)
                         for (auto& x : c)
-                            x = signal (rng);
+                            x = randomSignal (rng);
 
                     processSampleBySample (expected, s, in.in, outExpected.out, numSamples);
                     processInSpans (actual, s, in.in, outActual.out, numSamples, maxSpan, renderFunctionFor (GetParam()));

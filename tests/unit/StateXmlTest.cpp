@@ -416,7 +416,6 @@ TEST (StateXml, BadHostDataChangesNothing)
     cases.push_back ({ "length shorter than the element", withLengthField (valid, 200) });
     cases.push_back ({ "text starting with a zero byte", packed (std::string (1, '\0') + validText) });
     cases.push_back ({ "unparsable xml", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9") });
-    cases.push_back ({ "mismatched tags", packed ("<a currentName=\"x\"><b></a>") });
     cases.push_back ({ "not xml at all", packed ("just some words") });
     cases.push_back ({ "deep nesting", packed (deepNesting) });
     cases.push_back ({ "entity loop", packed (entityLoop) });
@@ -585,16 +584,40 @@ TEST (StateXml, StateFromAnotherThreadResizesOnTheMessageThread)
     EXPECT_EQ (open.editor->getHeight(), 600);
 }
 
+TEST (StateXml, OnlyTheStartTagOfTheOuterElementIsRead)
+{
+    std::string deepContent = "<x currentName=\"Kept\" parGlobalDry=\"0.125\">";
+    for (int i = 0; i < 200000; ++i)
+        deepContent += "<a>";
+
+    const std::string documents[] = {
+        "<x currentName=\"Kept\" parGlobalDry=\"0.125\"><b></x>",       // mismatched tags
+        "<?a?><x currentName=\"Kept\" parGlobalDry=\"0.125\"><?" "?>text", // the framework's content reader never ends
+        deepContent,
+    };
+
+    for (const auto& document : documents)
+    {
+        auto element = parseStateDocument (juce::String::fromUTF8 (document.data(), (int) document.size()));
+        ASSERT_NE (element, nullptr) << document.substr (0, 60);
+        EXPECT_EQ (element->getNumChildElements(), 0);
+
+        Processor processor;
+        const auto bytes = packed (document);
+        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        EXPECT_EQ (processor.getCurrentName(), "Kept") << document.substr (0, 60);
+        EXPECT_EQ (processor.valueTreeState.getParameter ("parGlobalDry")->getValue(), 0.125f);
+    }
+}
+
 TEST (StateXml, DocumentParserRefusesHostileText)
 {
-    EXPECT_NE (parseStateDocument ("<?xml version=\"1.0\"?>\r\n<a currentName=\"x\"/>"), nullptr);
-    EXPECT_NE (parseStateDocument ("<a><b/><c/></a>"), nullptr);
+    EXPECT_NE (parseStateDocument ("<?xml version=\"1.0\"?>\r\n<!-- note --><a currentName=\"x\"/>"), nullptr);
     EXPECT_EQ (parseStateDocument ("<a b=\"x"), nullptr);
     EXPECT_EQ (parseStateDocument (""), nullptr);
     EXPECT_EQ (parseStateDocument ("<?xml version=\"1.0\"?><!doctype a><a/>"), nullptr);
-
-    juce::String wide = "<a>";
-    for (int i = 0; i < 300; ++i)
-        wide << "<b/>";
-    EXPECT_EQ (parseStateDocument (wide + "</a>"), nullptr) << "more markup than any state document holds";
+    const char malformed[] = "<a b=\"\xc3";
+    EXPECT_EQ (parseStateDocument (juce::String (juce::CharPointer_UTF8 (malformed),
+                                                 juce::CharPointer_UTF8 (malformed + sizeof (malformed) - 1))),
+               nullptr);
 }
