@@ -94,6 +94,37 @@ namespace kernel
         p.delay = l.delay[j];  p.readFraction = l.readFraction[j];  p.readIndex = l.readIndex[j];
     }
 
+    // One turn of the position stage's two LFOs: the delay LFO, then the pitch LFO.
+    template <typename V, typename F = typename V::F>
+    PERSON_VOICES_TARGET inline void turnLfos (F& delaySine, F& delayCosine, F& pitchSine, F& pitchCosine,
+                                               F delayStep, F pitchStep) noexcept
+    {
+        delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
+        delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
+        pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
+        pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+    }
+
+    // The read distance n = trunc (max (1, P)) with P = delay LFO x depth + delay; fraction := P - n.
+    // max (1, P) keeps a NaN P, as the scalar "if (P < 1) P = 1" does.
+    template <typename V, typename F = typename V::F>
+    PERSON_VOICES_TARGET inline typename V::I readDistance (F delaySine, F delayDepth, F delayFloat, F& fraction) noexcept
+    {
+        const F position = V::max (V::set (1.0f), V::add (V::mul (delaySine, delayDepth), delayFloat));
+        const auto n = V::truncate (position);
+        fraction = V::sub (position, V::toFloat (n));
+        return n;
+    }
+
+    // One channel's single-sideband voice, interpolated between the ring frames at J and J + 1.
+    template <typename V, typename F = typename V::F>
+    PERSON_VOICES_TARGET inline F channelVoice (F q, F i, F newerQ, F newerI, F shiftSine, F shiftCosine, F fraction) noexcept
+    {
+        const F a = V::add (V::mul (q, shiftCosine), V::mul (i, shiftSine));
+        const F b = V::add (V::mul (newerQ, shiftCosine), V::mul (newerI, shiftSine));
+        return V::add (V::mul (V::sub (a, b), fraction), b);
+    }
+
     // Both stages for the persons of the group at `first` over one chunk, while a dip is under way in at
     // least one of them: the jump at the bottom of a dip changes the delay for the next sample's position.
     // Lane j's contribution to channel c of sample i goes to scratch[c][i * width + j].
@@ -126,16 +157,9 @@ namespace kernel
 
         for (int i = 0; i < numSamples; ++i)
         {
-            delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
-            delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
-            pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
-            pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+            turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
 
-            // max (1, P) keeps a NaN P, as the scalar "if (P < 1) P = 1" does.
-            const F position = V::max (one, V::add (V::mul (delaySine, delayDepth), delayFloat));
-            const I n = V::truncate (position);
-            fraction = V::sub (position, V::toFloat (n));
-            index = V::andInt (V::subInt (w, n), mask);
+            index = V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)), mask);
             w = V::addInt (w, oneInt);
 
             const F s = V::add (V::add (V::mul (pitchDepth, pitchSine), shiftStep), pitchAll);
@@ -149,17 +173,13 @@ namespace kernel
             const F k = V::mul (gain, fade);
 
             {
-                const F a = V::add (V::mul (f.q0, shiftCosine), V::mul (f.i0, shiftSine));
-                const F b = V::add (V::mul (f.newerQ0, shiftCosine), V::mul (f.newerI0, shiftSine));
-                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                const F v = channelVoice<V> (f.q0, f.i0, f.newerQ0, f.newerI0, shiftSine, shiftCosine, fraction);
                 V::store (scratch0 + i * width, V::mul (V::mul (panLeft, k), v));
             }
 
             if constexpr (stereo)
             {
-                const F a = V::add (V::mul (f.q1, shiftCosine), V::mul (f.i1, shiftSine));
-                const F b = V::add (V::mul (f.newerQ1, shiftCosine), V::mul (f.newerI1, shiftSine));
-                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                const F v = channelVoice<V> (f.q1, f.i1, f.newerQ1, f.newerI1, shiftSine, shiftCosine, fraction);
                 V::store (scratch1 + i * width, V::mul (V::mul (panRight, k), v));
             }
 
@@ -203,7 +223,7 @@ namespace kernel
             F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
             const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
             const F pitchStep = V::load (l.pitchStep + o);
-            const F delayFloat = V::toFloat (V::loadInt (l.delay + o)), one = V::set (1.0f);
+            const F delayFloat = V::toFloat (V::loadInt (l.delay + o));
             const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
             I w = V::setInt (writeIndex);
             I index = V::loadInt (l.readIndex + o);
@@ -211,15 +231,9 @@ namespace kernel
 
             for (int i = 0; i < numSamples; ++i)
             {
-                delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
-                delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
-                pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
-                pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+                turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
 
-                const F position = V::max (one, V::add (V::mul (delaySine, delayDepth), delayFloat));
-                const I n = V::truncate (position);
-                fraction = V::sub (position, V::toFloat (n));
-                index = V::andInt (V::subInt (w, n), mask);
+                index = V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)), mask);
                 w = V::addInt (w, oneInt);
 
                 V::storeInt (offsets + i * width, V::frameOffset (index));
@@ -250,17 +264,13 @@ namespace kernel
             const F fraction = V::load (fractions + i * width);
 
             {
-                const F a = V::add (V::mul (f.q0, shiftCosine), V::mul (f.i0, shiftSine));
-                const F b = V::add (V::mul (f.newerQ0, shiftCosine), V::mul (f.newerI0, shiftSine));
-                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                const F v = channelVoice<V> (f.q0, f.i0, f.newerQ0, f.newerI0, shiftSine, shiftCosine, fraction);
                 V::store (scratch0 + i * width, V::mul (leftGain, v));
             }
 
             if constexpr (stereo)
             {
-                const F a = V::add (V::mul (f.q1, shiftCosine), V::mul (f.i1, shiftSine));
-                const F b = V::add (V::mul (f.newerQ1, shiftCosine), V::mul (f.newerI1, shiftSine));
-                const F v = V::add (V::mul (V::sub (a, b), fraction), b);
+                const F v = channelVoice<V> (f.q1, f.i1, f.newerQ1, f.newerI1, shiftSine, shiftCosine, fraction);
                 V::store (scratch1 + i * width, V::mul (rightGain, v));
             }
         }
@@ -282,20 +292,16 @@ namespace kernel
 
         for (int i = 0; i < numSamples; ++i)
         {
-            delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
-            delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
-            pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
-            pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+            turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
         }
 
-        const F delayFloat = V::toFloat (V::loadInt (l.delay + o));
-        const F position = V::max (V::set (1.0f), V::add (V::mul (delaySine, V::load (l.delayDepth + o)), delayFloat));
-        const I n = V::truncate (position);
+        F fraction;
+        const I n = readDistance<V> (delaySine, V::load (l.delayDepth + o), V::toFloat (V::loadInt (l.delay + o)), fraction);
         const I w = V::setInt (writeIndex + numSamples - 1);
 
         V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
         V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
-        V::store (l.readFraction + o, V::sub (position, V::toFloat (n)));
+        V::store (l.readFraction + o, fraction);
         V::storeInt (l.readIndex + o, V::andInt (V::subInt (w, n), V::setInt (ringMask)));
     }
 

@@ -32,6 +32,15 @@ namespace
         return nullptr;
     }
 
+    bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (channel, i) != b.getSample (channel, i))
+                    return false;
+        return true;
+    }
+
     void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
@@ -137,12 +146,10 @@ TEST (HostedPlugin, BypassPassesAudioThroughAndProcessingStaysFinite)
     bypass->setValueNotifyingHost (1.0f);
 
     fillNoise (buffer, random);
-    juce::AudioBuffer<float> input (buffer);
+    const juce::AudioBuffer<float> input (buffer);
     instance->processBlock (buffer, midi);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i));
+    EXPECT_TRUE (sameSamples (buffer, input));
 
     instance->releaseResources();
 }
@@ -169,12 +176,10 @@ TEST (HostedPlugin, SwitchedOffPassesTheInputUnchangedAfterItsFade)
     }
 
     fillNoise (buffer, random);
-    juce::AudioBuffer<float> input (buffer);
+    const juce::AudioBuffer<float> input (buffer);
     instance->processBlock (buffer, midi);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i));
+    EXPECT_TRUE (sameSamples (buffer, input));
 }
 
 TEST (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
