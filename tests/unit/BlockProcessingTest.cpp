@@ -294,3 +294,55 @@ TEST (BlockProcessing, RatesAndBlockSizesStayFinite)
         }
     }
 }
+
+TEST (BlockProcessing, EveryResetEmptiesTheReverb)
+{
+    auto reverbIsEmpty = [] (const TollyvandrelAudioProcessor& processor)
+    {
+        for (const auto& channel : processor.reverb->lines)
+            for (const auto& line : channel)
+                for (const float sample : line.buffer)
+                    if (sample != 0.0f)
+                        return false;
+
+        for (const auto& state : processor.reverb->filterStates)
+            if (state.highCutState != 0.0f || state.lowCutState != 0.0f)
+                return false;
+
+        return true;
+    };
+
+    TollyvandrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    setParameter (processor, "parReverbWet", 1.0f);
+    setParameter (processor, "parReverbSize", 1.0f);
+
+    auto fillTheReverb = [&]
+    {
+        auto sound = makeNoise (2, 9600, 31);
+        processInBlocks (processor, sound, 512);
+        ASSERT_FALSE (reverbIsEmpty (processor));
+    };
+
+    // A program change, even to the current program, asks the audio thread to empty the reverb before
+    // the next block uses it.
+    fillTheReverb();
+    processor.setCurrentProgram (processor.getCurrentProgram());
+    EXPECT_FALSE (reverbIsEmpty (processor));
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+    EXPECT_TRUE (reverbIsEmpty (processor));
+
+    fillTheReverb();
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (reverbIsEmpty (processor));
+
+    // The end of the fade-out resets the engine; the reverb then stands still while faded out.
+    fillTheReverb();
+    setParameter (processor, "parActive", 0.0f);
+    auto fading = makeNoise (2, 14400, 32);
+    processInBlocks (processor, fading, 512);
+    EXPECT_EQ (processor.activeFade, 0.0f);
+    EXPECT_TRUE (reverbIsEmpty (processor));
+}
