@@ -31,8 +31,9 @@ int TollyvandrelAudioProcessor::getCurrentProgram()
 
 void TollyvandrelAudioProcessor::setCurrentProgram (int index)
 {
-    // TODO(lead): replace with requestReverbClear() once the processor declares it; the reverb must be
-    // emptied by the audio thread at the head of its next block, never prepared here.
+    // The audio thread empties the reverb at the head of its next block: preparing it here would race the
+    // block that reads it.
+    requestReverbClear();
 
     if (index != currentProgram.load())
     {

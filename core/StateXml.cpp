@@ -2,9 +2,11 @@
 #include "core/StateDocument.h"
 #include "editor/PluginEditor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -65,20 +67,24 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
 {
-    const char* raw = text.toRawUTF8();
+    // The framework's reader of hexadecimal character references steps over the character that ends one
+    // without looking at it, which may be the terminator when the text ends inside such a reference. Trailing
+    // white space, insignificant after the element, keeps that step inside the text.
+    const auto padded = text + " ";
+    const char* raw = padded.toRawUTF8();
 
     // The framework steps over a multi-byte sequence by its lead byte alone, so malformed UTF-8 would walk it
-    // past the end of the text.
-    if (! juce::CharPointer_UTF8::isValidString (raw, (int) text.getNumBytesAsUTF8()))
+    // past the end of the text. Its own byte count walks the same way, hence strlen.
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
         return {};
 
     // The framework expands the entities a document type declares recursively and without bound.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    if (padded.containsIgnoreCase ("<!DOCTYPE"))
         return {};
 
     // Only the outer element's attributes are ever read. Its content is not parsed at all: the framework's
     // content reader recurses once per nesting level and loops forever on some malformed content.
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (padded);
     return document.getDocumentElement (true);
 }
 
@@ -188,11 +194,11 @@ void TollyvandrelAudioProcessor::setStateInformation (const void* data, int size
     if (length <= 0)
         return;
 
-    // A length beyond the data cuts the text at the data's end. The bytes are taken as they are and
-    // parseStateDocument refuses malformed UTF-8; the framework's own reader would assert on it.
+    // A length beyond the data cuts the text at the data's end; a zero byte ends it earlier. The bytes are
+    // taken as they are and parseStateDocument refuses malformed UTF-8 (the framework's reader asserts on it).
     const auto* textStart = bytes + 8;
-    const juce::String text (juce::CharPointer_UTF8 (textStart),
-                             juce::CharPointer_UTF8 (textStart + juce::jmin (sizeInBytes - 8, length)));
+    const auto* textEnd = std::find (textStart, textStart + juce::jmin (sizeInBytes - 8, length), '\0');
+    const juce::String text { juce::CharPointer_UTF8 (textStart), juce::CharPointer_UTF8 (textEnd) };
 
     if (auto element = parseStateDocument (text))
         loadStateFromXml (element.get());

@@ -37,6 +37,51 @@ namespace
         return processor.valueTreeState.getParameter (id)->getValue();
     }
 
+    void setParameter (Processor& processor, const juce::String& id, float normalised)
+    {
+        processor.valueTreeState.getParameter (id)->setValueNotifyingHost (normalised);
+    }
+
+    enum class Action { none, switchToCurrent, clearReverb };
+
+    // The block that follows a burst of noise into a ringing reverb and then the action. The random phases
+    // that prepareToPlay draws are seeded, so that every call runs the same engine.
+    std::vector<float> blockAfter (Action action)
+    {
+        Processor processor;
+        std::srand (7);
+        processor.prepareToPlay (48000.0, 512);
+        setParameter (processor, "parReverbWet", 1.0f);
+        setParameter (processor, "parReverbSize", 1.0f);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+        }
+
+        if (action == Action::switchToCurrent)
+            processor.setCurrentProgram (processor.currentProgram);
+        else if (action == Action::clearReverb)
+            processor.requestReverbClear();
+
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+
+        std::vector<float> samples;
+        for (int channel = 0; channel < 2; ++channel)
+            samples.insert (samples.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + 512);
+
+        return samples;
+    }
+
     void letTimersRun (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -120,6 +165,13 @@ TEST (Programs, SwitchingToTheCurrentProgramAppliesNothing)
     processor.currentProgram = -1;
     processor.setCurrentProgram (3);
     EXPECT_EQ (processor.getPopulation(), 60);
+}
+
+TEST (Programs, SwitchingToTheCurrentProgramStillEmptiesTheReverb)
+{
+    const auto switched = blockAfter (Action::switchToCurrent);
+    EXPECT_EQ (switched, blockAfter (Action::clearReverb)) << "the switch acts on the sound as a reverb clear alone";
+    EXPECT_NE (switched, blockAfter (Action::none));
 }
 
 TEST (Programs, IndexWithoutAProgramOnlyMovesTheIndex)

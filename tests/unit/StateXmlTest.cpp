@@ -421,6 +421,9 @@ TEST (StateXml, BadHostDataChangesNothing)
     cases.push_back ({ "entity loop", packed (entityLoop) });
     cases.push_back ({ "malformed utf-8 at the end", packed ("<x currentName=\"\xff\xfe\xc3") });
     cases.push_back ({ "malformed utf-8 in a value", packed (malformedName) });
+    cases.push_back ({ "reference ended by a zero byte",
+                       packed (std::string ("<x currentName=\"a&#x1") + '\0' + "2\" parGlobalDry=\"0.125\"/>") });
+    cases.push_back ({ "text ending inside a reference", packed ("<x currentName=\"a&#x1") });
 
     for (const auto& c : cases)
     {
