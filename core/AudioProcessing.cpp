@@ -13,7 +13,6 @@ namespace
     constexpr int maxSpan = 256;
 
     constexpr float phasePerRandStep = 1.917476e-4f; // 2 pi / 32,768
-    constexpr float filterOffset = 1e-10f;
 }
 
 void TollyvandrelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
