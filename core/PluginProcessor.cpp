@@ -78,8 +78,9 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
     presetBank = PresetBank::loadEmbedded();
     currentProgram = 0;
 
-    if (presetBank != nullptr && presetBank->root != nullptr)
-        loadStateFromXml (presetBank->element (0));
+    if (presetBank != nullptr)
+        if (auto program = presetBank->copyProgram (0))
+            loadStateFromXml (program.get());
 }
 
 TollyvandrelAudioProcessor::~TollyvandrelAudioProcessor()

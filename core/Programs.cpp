@@ -9,10 +9,36 @@ namespace
 
 std::unique_ptr<PresetBank> PresetBank::loadEmbedded()
 {
-    auto bank = std::make_unique<PresetBank>();
-    bank->root = juce::parseXML (juce::String::fromUTF8 (TollyvandrelResources::FactoryPrograms_xml,
-                                                         TollyvandrelResources::FactoryPrograms_xmlSize));
-    return bank;
+    return std::make_unique<PresetBank> (juce::parseXML (juce::String::fromUTF8 (
+        TollyvandrelResources::FactoryPrograms_xml, TollyvandrelResources::FactoryPrograms_xmlSize)));
+}
+
+std::unique_ptr<juce::XmlElement> PresetBank::copyProgram (int index) const
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (auto* program = element (index))
+        return std::make_unique<juce::XmlElement> (*program);
+
+    return {};
+}
+
+juce::String PresetBank::programName (int index) const
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (auto* program = element (index))
+        return program->getStringAttribute ("currentName");
+
+    return {};
+}
+
+void PresetBank::renameProgram (int index, const juce::String& newName)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (auto* program = element (index))
+        program->setAttribute ("currentName", newName);
 }
 
 int TollyvandrelAudioProcessor::getNumPrograms()
@@ -40,7 +66,8 @@ void TollyvandrelAudioProcessor::setCurrentProgram (int index)
         currentProgram = index;
 
         if (presetBank != nullptr)
-            loadStateFromXml (presetBank->element (index));
+            if (auto program = presetBank->copyProgram (index))
+                loadStateFromXml (program.get());
     }
 
     edited = false;
@@ -52,10 +79,7 @@ const juce::String TollyvandrelAudioProcessor::getProgramName (int index)
     if (presetBank == nullptr || index >= PresetBank::programCount)
         return {};
 
-    if (auto* element = presetBank->element (index))
-        return element->getStringAttribute ("currentName");
-
-    return {};
+    return presetBank->programName (index);
 }
 
 void TollyvandrelAudioProcessor::changeProgramName (int, const juce::String& newName)
@@ -64,8 +88,7 @@ void TollyvandrelAudioProcessor::changeProgramName (int, const juce::String& new
     setCurrentName (newName);
 
     if (presetBank != nullptr)
-        if (auto* element = presetBank->element (currentProgram.load()))
-            element->setAttribute ("currentName", newName);
+        presetBank->renameProgram (currentProgram.load(), newName);
 }
 
 void TollyvandrelAudioProcessor::timerCallback()

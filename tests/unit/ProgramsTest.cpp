@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -254,4 +256,28 @@ TEST (Programs, ProgramRenamedToEmptyAppliesNoParameters)
     EXPECT_EQ (valuesOf (processor), program9);
     EXPECT_EQ (processor.getCurrentName(), "");
     EXPECT_EQ (processor.currentProgram, 3);
+}
+
+TEST (Programs, RenamingWhileAHostThreadSwitchesProgramsIsSafe)
+{
+    TollyvandrelAudioProcessor processor;
+    std::atomic<bool> running { true };
+
+    std::thread host ([&]
+    {
+        for (int round = 0; running.load(); ++round)
+        {
+            processor.setCurrentProgram (round % 4);
+            juce::ignoreUnused (processor.getProgramName (round % 4));
+        }
+    });
+
+    for (int round = 0; round < 2000; ++round)
+        processor.changeProgramName (round, "Renamed " + juce::String (round));
+
+    running = false;
+    host.join();
+
+    for (int index = 0; index < 4; ++index)
+        EXPECT_TRUE (processor.getProgramName (index).isNotEmpty());
 }
