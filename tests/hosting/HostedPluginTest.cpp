@@ -203,6 +203,51 @@ TEST (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
             << source->getParameters()[index]->getName (256);
 }
 
+TEST (HostedPlugin, StateTravelsInTheVst2CompatibleEnvelope)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+
+    // JUCE's host keeps the component's stream as base64 text inside its own XML.
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    auto* componentState = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (componentState, nullptr);
+    juce::MemoryBlock stream;
+    ASSERT_TRUE (stream.fromBase64Encoding (componentState->getAllSubText()));
+
+    const auto* bytes = static_cast<const char*> (stream.getData());
+    auto bigEndian = [bytes] (int offset) { return juce::ByteOrder::bigEndianInt (bytes + offset); };
+    auto fourChars = [] (const char* text) { return juce::ByteOrder::bigEndianInt (text); };
+
+    ASSERT_GT (stream.getSize(), (size_t) (16 + 160 + 9));
+    EXPECT_EQ (bigEndian (0), fourChars ("VstW"));
+    EXPECT_EQ (bigEndian (4), 8u);  // header size
+    EXPECT_EQ (bigEndian (8), 1u);  // version
+    EXPECT_EQ (bigEndian (12), 0u); // not bypassed
+
+    const int bank = 16;
+    EXPECT_EQ (bigEndian (bank), fourChars ("CcnK"));
+    EXPECT_EQ (bigEndian (bank + 8), fourChars ("FBCh"));
+    EXPECT_EQ (bigEndian (bank + 16), fourChars ("Tvdl"));
+    EXPECT_EQ (bigEndian (bank + 20), 0x40103u);
+
+    // The chunk starts 160 bytes into the bank with the packed state: "VC2!", the length, the one-line XML.
+    const auto chunkSize = (int) bigEndian (bank + 156);
+    const char* chunk = bytes + bank + 160;
+    EXPECT_EQ (juce::String (chunk, 4), "VC2!");
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (chunk + 4);
+    EXPECT_LE (textLength + 9, chunkSize);
+    EXPECT_EQ (chunk[8 + textLength], 0);
+
+    const juce::String text (chunk + 8, (size_t) textLength);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TOLLYVANDREL_4.0 uiHeight=\"0\" currentProgram=\"0\" currentName=\"Many Monks\""));
+    EXPECT_FALSE (text.containsChar ('\n'));
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
