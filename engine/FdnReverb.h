@@ -21,7 +21,7 @@ public:
         int readIndex = 0;
         Relaxed<float> feedbackGain { 0.0f };
         float modulationFraction = 0.0f;
-        float length = 0.0f;
+        Relaxed<float> length { 0.0f }; // read by setSize on the parameter's thread
         int modulationOffset = 0;
         double twoCos = 0.0;
         double y = 0.0;
@@ -67,5 +67,5 @@ public:
     float modulationDepth = 27.5f;
     float baseModulationDepth = 27.5f;
     float size = 0.5f;
-    float sampleRate = 44100.0f;
+    Relaxed<float> sampleRate { 44100.0f }; // read by the setters on the parameter's thread
 };

@@ -11,11 +11,11 @@
 using namespace testing_utilities;
 
 #if defined(__has_feature)
- #if __has_feature(address_sanitizer)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   #define TOLLYVANDREL_SANITIZED 1
  #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define TOLLYVANDREL_SANITIZED 1
 #endif
 
