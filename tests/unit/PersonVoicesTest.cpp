@@ -363,7 +363,7 @@ class PersonVoicesExactness : public testing::TestWithParam<PersonVoices::Path>
 {
 };
 
-TEST_P (PersonVoicesExactness, matchesSampleBySampleOrderBitForBit)
+TEST_P (PersonVoicesExactness, MatchesSampleBySampleOrderBitForBit)
 {
     if (! PersonVoices::isAvailable (GetParam()))
         GTEST_SKIP() << PersonVoices::pathName (GetParam()) << " is not available here";
@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P (Paths, PersonVoicesExactness,
 
 //==============================================================================
 
-TEST (PersonVoices, safeSpanIsTheFullSpanForDelaysAwayFromTheRingEnd)
+TEST (PersonVoices, SafeSpanIsTheFullSpanForDelaysAwayFromTheRingEnd)
 {
     Voices v;
     std::mt19937 rng (7);
@@ -476,7 +476,7 @@ TEST (PersonVoices, safeSpanIsTheFullSpanForDelaysAwayFromTheRingEnd)
     EXPECT_LT (PersonVoices::safeSpan (v.persons, 60, 256), 100);
 }
 
-TEST (PersonVoices, shiftMovesAToneByTheOscillatorFrequencyWithTheImageFarDown)
+TEST (PersonVoices, ShiftMovesAToneByTheOscillatorFrequencyWithTheImageFarDown)
 {
     constexpr double fs = 48000.0;
 
@@ -510,7 +510,7 @@ TEST (PersonVoices, shiftMovesAToneByTheOscillatorFrequencyWithTheImageFarDown)
     }
 }
 
-TEST (PersonVoices, delayShowsAsTheImpulseArrival)
+TEST (PersonVoices, DelayShowsAsTheImpulseArrival)
 {
     constexpr int numSamples = 32000 + 64;
     Signal impulse (numSamples);
@@ -547,7 +547,7 @@ TEST (PersonVoices, delayShowsAsTheImpulseArrival)
     }
 }
 
-TEST (PersonVoices, modulatedDelayInterpolatesBetweenNeighbours)
+TEST (PersonVoices, ModulatedDelayInterpolatesBetweenNeighbours)
 {
     // A held read position of 10.25 gives 0.25 of the sample 10 back and 0.75 of the one 9 back.
     Voices v;
@@ -574,7 +574,7 @@ TEST (PersonVoices, modulatedDelayInterpolatesBetweenNeighbours)
     EXPECT_FLOAT_EQ (out.channels[0].back(), 0.25f * older + 0.75f * newer);
 }
 
-TEST (PersonVoices, panGainsGoToTheirChannels)
+TEST (PersonVoices, PanGainsGoToTheirChannels)
 {
     auto panCurve = [] (float t) { return (1.5f - 0.5f * t * t) * t; };
     constexpr int numSamples = 512;
@@ -668,7 +668,7 @@ int firstAtRest (const DipTrace& t, int from)
     return -1;
 }
 
-TEST (PersonVoices, dipFallsJumpsAtTheBottomAndRisesBack)
+TEST (PersonVoices, DipFallsJumpsAtTheBottomAndRisesBack)
 {
     Voices v;
     Person& p = v.persons[0];
@@ -702,7 +702,7 @@ TEST (PersonVoices, dipFallsJumpsAtTheBottomAndRisesBack)
     EXPECT_EQ (t.delay.back(), 500);
 }
 
-TEST (PersonVoices, delayChangeWhileRisingTurnsTheDipDownAgain)
+TEST (PersonVoices, DelayChangeWhileRisingTurnsTheDipDownAgain)
 {
     Voices v;
     Person& p = v.persons[0];
@@ -729,7 +729,7 @@ TEST (PersonVoices, delayChangeWhileRisingTurnsTheDipDownAgain)
 
 //==============================================================================
 
-TEST (PersonVoices, soloOnAnAbsentPersonIsSilentWhileTheLfosTurn)
+TEST (PersonVoices, SoloOnAnAbsentPersonIsSilentWhileTheLfosTurn)
 {
     std::mt19937 rng (11);
     Voices v;

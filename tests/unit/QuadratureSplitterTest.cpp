@@ -99,7 +99,7 @@ Response measure (double frequency, double sampleRate)
     return r;
 }
 
-TEST (QuadratureSplitter, coefficientsFollowTheDesignTable)
+TEST (QuadratureSplitter, CoefficientsFollowTheDesignTable)
 {
     for (float rate : { 44100.0f, 48000.0f, 96000.0f })
     {
@@ -125,7 +125,7 @@ TEST (QuadratureSplitter, coefficientsFollowTheDesignTable)
     EXPECT_GT (splitter.sections[11].coefficient, 0.0f);
 }
 
-TEST (QuadratureSplitter, thousandHertzComesOutAsEqualToneAQuarterPeriodApart)
+TEST (QuadratureSplitter, ThousandHertzComesOutAsEqualToneAQuarterPeriodApart)
 {
     const Response r = measure (1000.0, 48000.0);
     EXPECT_NEAR (r.p.amplitude, 1.0, 1.0e-4);
@@ -133,7 +133,7 @@ TEST (QuadratureSplitter, thousandHertzComesOutAsEqualToneAQuarterPeriodApart)
     EXPECT_NEAR (r.lagDegrees, 90.0, 0.2);
 }
 
-TEST (QuadratureSplitter, bothChainsAreFlatAndNinetyDegreesApartAcrossTheBand)
+TEST (QuadratureSplitter, BothChainsAreFlatAndNinetyDegreesApartAcrossTheBand)
 {
     for (double rate : { 44100.0, 48000.0 })
         for (double frequency : { 20.0, 100.0, 440.0, 1000.0, 3000.0, 7000.0, 10000.0 })
@@ -155,7 +155,7 @@ TEST (QuadratureSplitter, bothChainsAreFlatAndNinetyDegreesApartAcrossTheBand)
     }
 }
 
-TEST (QuadratureSplitter, clearZeroesTheStatesAndKeepsTheCoefficients)
+TEST (QuadratureSplitter, ClearZeroesTheStatesAndKeepsTheCoefficients)
 {
     QuadratureSplitter splitter;
     splitter.prepare (48000.0f);
@@ -211,7 +211,7 @@ struct RingFixture
     }
 };
 
-TEST (QuadratureSplitter, ringWritingMatchesProcessSampleWithTheOffset)
+TEST (QuadratureSplitter, RingWritingMatchesProcessSampleWithTheOffset)
 {
     for (int channels : { 1, 2 })
     {
@@ -242,7 +242,7 @@ TEST (QuadratureSplitter, ringWritingMatchesProcessSampleWithTheOffset)
     }
 }
 
-TEST (QuadratureSplitter, guardRepeatsFrameZeroOnceIndexZeroIsWritten)
+TEST (QuadratureSplitter, GuardRepeatsFrameZeroOnceIndexZeroIsWritten)
 {
     for (int channels : { 1, 2 })
     {
