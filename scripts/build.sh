@@ -8,7 +8,13 @@ bash scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build}
 jobs=${JOBS:-$(nproc)}
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLYVANDREL_INSTALL_PLUGIN=ON
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target Tollyvandrel_VST3 TollyvandrelBenchmarks --parallel "$jobs"
 
-echo "Installed: $HOME/.vst3/Tollyvandrel.vst3"
+# Linux VST3 hosts look in ~/.vst3.
+bundle="$build_dir/Tollyvandrel_artefacts/Release/VST3/Tollyvandrel.vst3"
+install_dir="$HOME/.vst3"
+mkdir -p "$install_dir"
+rm -rf "$install_dir/Tollyvandrel.vst3"
+cp -R "$bundle" "$install_dir/"
+echo "Installed: $install_dir/Tollyvandrel.vst3"
