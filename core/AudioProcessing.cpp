@@ -133,7 +133,7 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     voices.solo = solo.load() != 0;
     voices.soloPerson = juce::jlimit (0, numPersons, personSelected.load());
     voices.pitchAllStep = pitchAllStep.load();
-    voices.numChannels = numChannels;
+    voices.numChannels = juce::jmax (numChannels, 1); // without outputs the voices still advance
 
     // With no persons the sum is silent; the gain of one person keeps the bass-cut state and the reverb
     // tail at their level instead of amplifying them.
@@ -184,10 +184,7 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     const bool spreadOn = spread.load() > 0.0f;
     const bool fadedOut = activeFade <= 0.0f && activeFadeStep <= 0.0f;
 
-    float scratch[maxChannels][maxSpan];
-    float* voiceOutput[maxChannels] = { scratch[0], scratch[1] };
-    const int voiceChannels = juce::jmax (numChannels, 1);
-    voices.numChannels = voiceChannels;
+    float discardedVoices[maxSpan]; // the voice sum of a block without output channels
 
     auto runSpan = [&] (int begin, int end, bool runSpread)
     {
@@ -204,16 +201,16 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
                                                         numChannels > 1 ? channels[1] + start : nullptr };
             splitIntoRings (splitters, numChannels, splitterInput, rings, ringWriteIndex, length);
 
-            for (int channel = 0; channel < voiceChannels; ++channel)
+            float* voiceOutput[maxChannels] = { numChannels > 0 ? channels[0] + start : discardedVoices,
+                                                numChannels > 1 ? channels[1] + start : nullptr };
+
+            for (int channel = 0; channel < voices.numChannels; ++channel)
                 std::fill (voiceOutput[channel], voiceOutput[channel] + length, 0.0f);
 
             PersonVoices::render (persons, voices, rings, ringWriteIndex, voiceOutput, length);
 
             for (int channel = 0; channel < numChannels; ++channel)
-            {
                 bassCut[channel].process (voiceOutput[channel], length, blockGain);
-                std::copy (voiceOutput[channel], voiceOutput[channel] + length, channels[channel] + start);
-            }
 
             ringWriteIndex = (ringWriteIndex + length) & DelayRings::mask;
             start += length;

@@ -346,3 +346,16 @@ TEST (BlockProcessing, EveryResetEmptiesTheReverb)
     EXPECT_EQ (processor.activeFade, 0.0f);
     EXPECT_TRUE (reverbIsEmpty (processor));
 }
+
+TEST (BlockProcessing, ABufferWithoutChannelsStillAdvancesTheEngine)
+{
+    TollyvandrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> noChannels (0, 300);
+    juce::MidiBuffer midi;
+    processor.processBlock (noChannels, midi);
+
+    EXPECT_EQ (processor.ringWriteIndex, 300);
+    EXPECT_EQ (processor.clipLevel.load(), 0.0f);
+}
