@@ -11,84 +11,84 @@
 // Stereo at 48 kHz in blocks of 512, as a host would run the plug-in; reported in ns per stereo frame.
 namespace
 {
-constexpr float benchmarkRate = 48000.0f;
-constexpr int blockSize = 512;
+    constexpr float benchmarkRate = 48000.0f;
+    constexpr int blockSize = 512;
 
-void fillNoise (std::vector<float>& signal, uint32_t seed)
-{
-    for (auto& x : signal)
+    void fillNoise (std::vector<float>& signal, uint32_t seed)
     {
-        seed = seed * 1664525u + 1013904223u;
-        x = ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
-    }
-}
-
-void setFrameRate (benchmark::State& state)
-{
-    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void reverbStereoBlock (benchmark::State& state)
-{
-    auto reverb = std::make_unique<FdnReverb>();
-    reverb->prepare (benchmarkRate);
-    reverb->setSize (0.8f);
-    reverb->setWet (0.7f);
-
-    std::vector<float> left (blockSize), right (blockSize);
-    fillNoise (left, 1);
-    fillNoise (right, 2);
-    const auto dryLeft = left, dryRight = right;
-
-    for (auto _ : state)
-    {
-        // Fresh input each block keeps the signal bounded without timing the copy separately from the network.
-        std::copy (dryLeft.begin(), dryLeft.end(), left.begin());
-        std::copy (dryRight.begin(), dryRight.end(), right.begin());
-        float* channels[2] = { left.data(), right.data() };
-        reverb->process (channels, 2, blockSize, 0.5f);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::ClobberMemory();
-    }
-
-    setFrameRate (state);
-}
-
-void spreadSixteenUnitsBlock (benchmark::State& state)
-{
-    const auto design = computeSpreadDesign (0.5f, benchmarkRate);
-    SpreadAllpass units[SpreadDesign::channels][SpreadDesign::unitsPerChannel];
-    for (int c = 0; c < SpreadDesign::channels; ++c)
-    {
-        for (int k = 0; k < SpreadDesign::unitsPerChannel; ++k)
+        for (auto& x : signal)
         {
-            units[c][k].setCoefficient (SpreadDesign::coefficient);
-            units[c][k].resize (design.lengths[c][k]);
-            units[c][k].clear();
+            seed = seed * 1664525u + 1013904223u;
+            x = ((float)(seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
         }
     }
 
-    std::vector<float> signal[2] = { std::vector<float> (blockSize), std::vector<float> (blockSize) };
-    std::vector<float> dry[2] = { std::vector<float> (blockSize), std::vector<float> (blockSize) };
-    fillNoise (dry[0], 3);
-    fillNoise (dry[1], 4);
-
-    for (auto _ : state)
+    void setFrameRate (benchmark::State& state)
     {
+        state.SetItemsProcessed ((int64_t)state.iterations() * blockSize);
+        state.counters["ns_per_frame"] = benchmark::Counter ((double)state.iterations() * blockSize,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    void reverbStereoBlock (benchmark::State& state)
+    {
+        auto reverb = std::make_unique<FdnReverb>();
+        reverb->prepare (benchmarkRate);
+        reverb->setSize (0.8f);
+        reverb->setWet (0.7f);
+
+        std::vector<float> left (blockSize), right (blockSize);
+        fillNoise (left, 1);
+        fillNoise (right, 2);
+        const auto dryLeft = left, dryRight = right;
+
+        for (auto _ : state)
+        {
+            // Fresh input each block keeps the signal bounded without timing the copy separately from the network.
+            std::copy (dryLeft.begin(), dryLeft.end(), left.begin());
+            std::copy (dryRight.begin(), dryRight.end(), right.begin());
+            float* channels[2] = { left.data(), right.data() };
+            reverb->process (channels, 2, blockSize, 0.5f);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::ClobberMemory();
+        }
+
+        setFrameRate (state);
+    }
+
+    void spreadSixteenUnitsBlock (benchmark::State& state)
+    {
+        const auto design = computeSpreadDesign (0.5f, benchmarkRate);
+        SpreadAllpass units[SpreadDesign::channels][SpreadDesign::unitsPerChannel];
         for (int c = 0; c < SpreadDesign::channels; ++c)
         {
-            std::copy (dry[c].begin(), dry[c].end(), signal[c].begin());
-            for (auto& unit : units[c])
-                unit.processSpan (signal[c].data(), blockSize);
-            benchmark::DoNotOptimize (signal[c].data());
+            for (int k = 0; k < SpreadDesign::unitsPerChannel; ++k)
+            {
+                units[c][k].setCoefficient (SpreadDesign::coefficient);
+                units[c][k].resize (design.lengths[c][k]);
+                units[c][k].clear();
+            }
         }
-        benchmark::ClobberMemory();
-    }
 
-    setFrameRate (state);
-}
+        std::vector<float> signal[2] = { std::vector<float> (blockSize), std::vector<float> (blockSize) };
+        std::vector<float> dry[2] = { std::vector<float> (blockSize), std::vector<float> (blockSize) };
+        fillNoise (dry[0], 3);
+        fillNoise (dry[1], 4);
+
+        for (auto _ : state)
+        {
+            for (int c = 0; c < SpreadDesign::channels; ++c)
+            {
+                std::copy (dry[c].begin(), dry[c].end(), signal[c].begin());
+                for (auto& unit : units[c])
+                    unit.processSpan (signal[c].data(), blockSize);
+                benchmark::DoNotOptimize (signal[c].data());
+            }
+            benchmark::ClobberMemory();
+        }
+
+        setFrameRate (state);
+    }
 } // namespace
 
 BENCHMARK (reverbStereoBlock);

@@ -12,8 +12,8 @@ namespace
 TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , valueTreeState (*this, nullptr)
 {
     reverb = std::make_unique<FdnReverb>();
 
@@ -21,10 +21,13 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
     {
         switch (range)
         {
-            case ParameterTable::Range::population: return populationRange;
-            case ParameterTable::Range::axis: return axisRange;
-            case ParameterTable::Range::unit:
-            case ParameterTable::Range::toggle: break;
+        case ParameterTable::Range::population:
+            return populationRange;
+        case ParameterTable::Range::axis:
+            return axisRange;
+        case ParameterTable::Range::unit:
+        case ParameterTable::Range::toggle:
+            break;
         }
         return unitRange;
     };
@@ -37,7 +40,8 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
         const juce::ParameterID id { row.id, parameterVersionHint };
 
         if (row.range == ParameterTable::Range::toggle)
-            valueTreeState.createAndAddParameter (std::make_unique<BoolParameter> (id, row.name, row.defaultValue != 0.0f));
+            valueTreeState.createAndAddParameter (
+                std::make_unique<BoolParameter> (id, row.name, row.defaultValue != 0.0f));
         else
             valueTreeState.createAndAddParameter (
                 std::make_unique<FloatParameter> (id, row.name, rangeFor (row.range), row.defaultValue));
@@ -47,9 +51,8 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
         for (int k = 0; k < ParameterTable::parametersPerPerson; ++k)
             valueTreeState.createAndAddParameter (std::make_unique<FloatParameter> (
                 juce::ParameterID { ParameterTable::personParameterId (person, k), parameterVersionHint },
-                ParameterTable::personParameterName (person, k),
-                unitRange,
-                ParameterTable::personRows[(size_t) k].defaultValue));
+                ParameterTable::personParameterName (person, k), unitRange,
+                ParameterTable::personRows[(size_t)k].defaultValue));
 
     valueTreeState.state = juce::ValueTree (stateTag);
 
@@ -60,7 +63,8 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
         {
             const auto& id = withId->paramID;
             valueTreeState.addParameterListener (id, this);
-            const auto value = valueTreeState.getParameterRange (id).convertFrom0to1 (valueTreeState.getParameter (id)->getValue());
+            const auto value =
+                valueTreeState.getParameterRange (id).convertFrom0to1 (valueTreeState.getParameter (id)->getValue());
             parameterChanged (id, value);
         }
     }
@@ -141,7 +145,4 @@ void TollyvandrelAudioProcessor::setCurrentName (const juce::String& name)
     currentName = name;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TollyvandrelAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TollyvandrelAudioProcessor(); }

@@ -15,7 +15,10 @@ public:
     // Parses the embedded factory-program document; an unparsable document gives a bank without programs.
     static std::unique_ptr<PresetBank> loadEmbedded();
 
-    explicit PresetBank (std::unique_ptr<juce::XmlElement> rootElement) : root (std::move (rootElement)) {}
+    explicit PresetBank (std::unique_ptr<juce::XmlElement> rootElement)
+        : root (std::move (rootElement))
+    {
+    }
 
     bool hasPrograms() const { return root != nullptr; }
 

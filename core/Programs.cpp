@@ -41,10 +41,7 @@ void PresetBank::renameProgram (int index, const juce::String& newName)
         program->setAttribute ("currentName", newName);
 }
 
-int TollyvandrelAudioProcessor::getNumPrograms()
-{
-    return PresetBank::programCount;
-}
+int TollyvandrelAudioProcessor::getNumPrograms() { return PresetBank::programCount; }
 
 int TollyvandrelAudioProcessor::getCurrentProgram()
 {

@@ -26,7 +26,7 @@ namespace
     int readInteger (const juce::String& text)
     {
         const long value = std::strtol (text.toRawUTF8(), nullptr, 10);
-        return (int) juce::jlimit<long> (INT_MIN, INT_MAX, value);
+        return (int)juce::jlimit<long> (INT_MIN, INT_MAX, value);
     }
 
     int readIntegerAttribute (const juce::XmlElement& element, juce::StringRef name, int valueWhenAbsent)
@@ -44,26 +44,26 @@ namespace
     // narrowed, so no out-of-range double ever meets the float conversion.
     float readParameterValue (const juce::XmlElement& element, juce::StringRef id)
     {
-        if (! element.hasAttribute (id))
+        if (!element.hasAttribute (id))
             return std::numeric_limits<float>::quiet_NaN();
 
         const double value = element.getStringAttribute (id).getDoubleValue();
 
-        if (! std::isfinite (value))
+        if (!std::isfinite (value))
             return std::numeric_limits<float>::quiet_NaN();
 
-        return (float) juce::jlimit (0.0, 1.0, value);
+        return (float)juce::jlimit (0.0, 1.0, value);
     }
 
     void resizeEditor (TollyvandrelAudioProcessorEditor& editor, int height)
     {
-        if (! editor.background.isValid())
+        if (!editor.background.isValid())
             return;
 
-        editor.aspectRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
-        editor.setBounds (editor.getX(), editor.getY(), (int) ((float) height * editor.aspectRatio), height);
+        editor.aspectRatio = (float)editor.background.getWidth() / (float)editor.background.getHeight();
+        editor.setBounds (editor.getX(), editor.getY(), (int)((float)height * editor.aspectRatio), height);
     }
-}
+} // namespace
 
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
 {
@@ -75,7 +75,7 @@ std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
 
     // The framework steps over a multi-byte sequence by its lead byte alone, so malformed UTF-8 would walk it
     // past the end of the text. Its own byte count walks the same way, hence strlen.
-    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+    if (!juce::CharPointer_UTF8::isValidString (raw, (int)std::strlen (raw)))
         return {};
 
     // The framework expands the entities a document type declares recursively and without bound.
@@ -98,7 +98,7 @@ void TollyvandrelAudioProcessor::writeStateXml (juce::XmlElement& element)
 
     for (auto* parameter : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            element.setAttribute (withId->paramID, (double) parameter->getValue());
+            element.setAttribute (withId->paramID, (double)parameter->getValue());
 
     edited = false;
 }
@@ -123,11 +123,11 @@ void TollyvandrelAudioProcessor::loadStateFromXml (juce::XmlElement* element)
 
     // Read everything first so that the engine lock covers only the sets themselves.
     const auto& parameters = getParameters();
-    std::vector<float> storedValues ((size_t) parameters.size(), std::numeric_limits<float>::quiet_NaN());
+    std::vector<float> storedValues ((size_t)parameters.size(), std::numeric_limits<float>::quiet_NaN());
 
     for (int i = 0; i < parameters.size(); ++i)
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]))
-            storedValues[(size_t) i] = readParameterValue (*element, withId->paramID);
+            storedValues[(size_t)i] = readParameterValue (*element, withId->paramID);
 
     {
         // No block may run on a half-applied state; the audio thread passes blocks through meanwhile.
@@ -140,7 +140,7 @@ void TollyvandrelAudioProcessor::loadStateFromXml (juce::XmlElement* element)
             if (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter) == nullptr)
                 continue;
 
-            const float stored = storedValues[(size_t) i];
+            const float stored = storedValues[(size_t)i];
             parameter->setValueNotifyingHost (std::isnan (stored) ? parameter->getValue() : stored);
         }
     }
@@ -189,7 +189,7 @@ void TollyvandrelAudioProcessor::setStateInformation (const void* data, int size
     if (juce::ByteOrder::littleEndianInt (bytes) != packedXmlMagic)
         return;
 
-    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto length = (int)juce::ByteOrder::littleEndianInt (bytes + 4);
 
     if (length <= 0)
         return;

@@ -7,12 +7,15 @@ class DesignSequence
 public:
     static constexpr double defaultStart = 19.19191919191919;
 
-    explicit DesignSequence (double start = defaultStart) noexcept : x (start) {}
+    explicit DesignSequence (double start = defaultStart) noexcept
+        : x (start)
+    {
+    }
 
     double next() noexcept
     {
         const double t = x * x;
-        const double r = t - (double) (long long) t;
+        const double r = t - (double)(long long)t;
         x = r + 19.0;
         return r;
     }

@@ -10,8 +10,8 @@ struct Person
 {
     static constexpr float fadeRate = 0.0002f; // a dip from 1 to 0 takes 5,000 samples
 
-    int delay = 0;                     // current base delay in samples
-    Relaxed<int> targetDelay { 0 };    // delay asked for by "parDelayTime"
+    int delay = 0;                  // current base delay in samples
+    Relaxed<int> targetDelay { 0 }; // delay asked for by "parDelayTime"
     float readFraction = 0.0f;
     int readIndex = 0;
     Relaxed<float> gain { 0.3f };

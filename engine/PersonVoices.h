@@ -13,11 +13,11 @@ namespace PersonVoices
     // What the stages read besides the persons, taken once per block.
     struct Settings
     {
-        int population = 0;      // persons 0 to population - 1 run the position stage
-        bool solo = false;       // with solo, only soloPerson sounds
-        int soloPerson = 0;      // sounds only when solo and soloPerson < population
+        int population = 0; // persons 0 to population - 1 run the position stage
+        bool solo = false;  // with solo, only soloPerson sounds
+        int soloPerson = 0; // sounds only when solo and soloPerson < population
         float pitchAllStep = 0.0f;
-        int numChannels = 1;     // 1 or 2
+        int numChannels = 1; // 1 or 2
     };
 
     // The longest span (at most maxSpan) over which no person can read a ring index that a later sample of
@@ -27,12 +27,17 @@ namespace PersonVoices
     // Runs both stages for numSamples samples whose ring write indices start at writeIndex. The rings must
     // already hold every sample of the span and out[c] must start at 0; each sample's sum is formed in
     // person order, exactly as the sample-by-sample stages would form it.
-    void render (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
-                 float* const* out, int numSamples) noexcept;
+    void render (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex, float* const* out,
+                 int numSamples) noexcept;
 
     // The ways render can run, all bit-identical: one person at a time, or persons as the lanes of SSE2
     // (4 lanes) or AVX2 (8 lanes) vectors.
-    enum class Path { scalar, sse2, avx2 };
+    enum class Path
+    {
+        scalar,
+        sse2,
+        avx2
+    };
 
     // The fastest path this build and processor offer; render takes it.
     Path activePath() noexcept;
@@ -40,6 +45,6 @@ namespace PersonVoices
     const char* pathName (Path path) noexcept;
 
     // render on a chosen path, for comparing the paths; a path that is not available runs the scalar one.
-    void renderOnPath (Path path, Person* persons, const Settings& settings, const DelayRings& rings,
-                       int writeIndex, float* const* out, int numSamples) noexcept;
-}
+    void renderOnPath (Path path, Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
+                       float* const* out, int numSamples) noexcept;
+} // namespace PersonVoices

@@ -22,386 +22,445 @@
 #include <emmintrin.h>
 
 #ifndef PERSON_VOICES_TARGET
- #error "Define PERSON_VOICES_TARGET before including PersonVoicesKernel.h"
+# error "Define PERSON_VOICES_TARGET before including PersonVoicesKernel.h"
 #endif
 
 namespace PersonVoices
 {
-namespace detail
-{
-    // The AVX2 path, in its own translation unit; only called where the processor has AVX2.
-    void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
-                     float* const* out, int numSamples) noexcept;
-}
-
-namespace
-{
-namespace kernel
-{
-    constexpr int laneCapacity = 64;  // 60 persons rounded up to whole groups of 4 and 8
-    constexpr int chunkLength = 64;   // samples between two sums into the output; keeps the scratch in L1
-    constexpr int ringMask = DelayRings::mask;
-
-    // All persons' state as structure of arrays.
-    struct alignas (32) Lanes
+    namespace detail
     {
-        float delaySine[laneCapacity], delayCosine[laneCapacity], delayStep[laneCapacity], delayDepth[laneCapacity];
-        float pitchSine[laneCapacity], pitchCosine[laneCapacity], pitchStep[laneCapacity], pitchDepth[laneCapacity];
-        float shiftSine[laneCapacity], shiftCosine[laneCapacity], shiftStep[laneCapacity];
-        float gain[laneCapacity], panLeft[laneCapacity], panRight[laneCapacity];
-        float fade[laneCapacity], fadeStep[laneCapacity], readFraction[laneCapacity];
-        int delay[laneCapacity], targetDelay[laneCapacity], readIndex[laneCapacity];
-    };
+        // The AVX2 path, in its own translation unit; only called where the processor has AVX2.
+        void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
+                         float* const* out, int numSamples) noexcept;
+    } // namespace detail
 
-    // The handler's fields are read here, once per render call.
-    PERSON_VOICES_TARGET inline void loadLanes (Lanes& l, const Person* persons, int count) noexcept
+    namespace
     {
-        for (int j = 0; j < laneCapacity; ++j)
+        namespace kernel
         {
-            if (j < count)
+            constexpr int laneCapacity = 64; // 60 persons rounded up to whole groups of 4 and 8
+            constexpr int chunkLength = 64;  // samples between two sums into the output; keeps the scratch in L1
+            constexpr int ringMask = DelayRings::mask;
+
+            // All persons' state as structure of arrays.
+            struct alignas (32) Lanes
             {
-                const Person& p = persons[j];
-                l.delaySine[j] = p.delayLfo.sine;   l.delayCosine[j] = p.delayLfo.cosine;
-                l.delayStep[j] = p.delayLfo.step.load();  l.delayDepth[j] = p.delayModDepth.load();
-                l.pitchSine[j] = p.pitchLfo.sine;   l.pitchCosine[j] = p.pitchLfo.cosine;
-                l.pitchStep[j] = p.pitchLfo.step.load();  l.pitchDepth[j] = p.pitchModDepth.load();
-                l.shiftSine[j] = p.shift.sine;      l.shiftCosine[j] = p.shift.cosine;
-                l.shiftStep[j] = p.shift.step.load();
-                l.gain[j] = p.gain.load();  l.panLeft[j] = p.panLeft.load();  l.panRight[j] = p.panRight.load();
-                l.fade[j] = p.fade;  l.fadeStep[j] = p.fadeStep;  l.readFraction[j] = p.readFraction;
-                l.delay[j] = p.delay;  l.targetDelay[j] = p.targetDelay.load();  l.readIndex[j] = p.readIndex;
-            }
-            else
+                float delaySine[laneCapacity], delayCosine[laneCapacity], delayStep[laneCapacity],
+                    delayDepth[laneCapacity];
+                float pitchSine[laneCapacity], pitchCosine[laneCapacity], pitchStep[laneCapacity],
+                    pitchDepth[laneCapacity];
+                float shiftSine[laneCapacity], shiftCosine[laneCapacity], shiftStep[laneCapacity];
+                float gain[laneCapacity], panLeft[laneCapacity], panRight[laneCapacity];
+                float fade[laneCapacity], fadeStep[laneCapacity], readFraction[laneCapacity];
+                int delay[laneCapacity], targetDelay[laneCapacity], readIndex[laneCapacity];
+            };
+
+            // The handler's fields are read here, once per render call.
+            PERSON_VOICES_TARGET inline void loadLanes (Lanes& l, const Person* persons, int count) noexcept
             {
-                // Idle lanes: a still, silent voice whose results are thrown away.
-                l.delaySine[j] = 0.0f;  l.delayCosine[j] = 1.0f;  l.delayStep[j] = 0.0f;  l.delayDepth[j] = 0.0f;
-                l.pitchSine[j] = 0.0f;  l.pitchCosine[j] = 1.0f;  l.pitchStep[j] = 0.0f;  l.pitchDepth[j] = 0.0f;
-                l.shiftSine[j] = 0.0f;  l.shiftCosine[j] = 1.0f;  l.shiftStep[j] = 0.0f;
-                l.gain[j] = 0.0f;  l.panLeft[j] = 0.0f;  l.panRight[j] = 0.0f;
-                l.fade[j] = 1.0f;  l.fadeStep[j] = 0.0f;  l.readFraction[j] = 0.0f;
-                l.delay[j] = 1;  l.targetDelay[j] = 1;  l.readIndex[j] = 0;
-            }
-        }
-    }
-
-    // Writes back only what the audio thread owns: the handler's fields may have changed meanwhile.
-    PERSON_VOICES_TARGET inline void storeLane (const Lanes& l, Person& p, int j) noexcept
-    {
-        p.delayLfo.sine = l.delaySine[j];  p.delayLfo.cosine = l.delayCosine[j];
-        p.pitchLfo.sine = l.pitchSine[j];  p.pitchLfo.cosine = l.pitchCosine[j];
-        p.shift.sine = l.shiftSine[j];     p.shift.cosine = l.shiftCosine[j];
-        p.fade = l.fade[j];  p.fadeStep = l.fadeStep[j];
-        p.delay = l.delay[j];  p.readFraction = l.readFraction[j];  p.readIndex = l.readIndex[j];
-    }
-
-    // One turn of the position stage's two LFOs: the delay LFO, then the pitch LFO.
-    template <typename V, typename F = typename V::F>
-    PERSON_VOICES_TARGET inline void turnLfos (F& delaySine, F& delayCosine, F& pitchSine, F& pitchCosine,
-                                               F delayStep, F pitchStep) noexcept
-    {
-        delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
-        delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
-        pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
-        pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
-    }
-
-    // The read distance n = trunc (max (1, P)) with P = delay LFO x depth + delay; fraction := P - n.
-    // max (1, P) keeps a NaN P, as the scalar "if (P < 1) P = 1" does.
-    template <typename V, typename F = typename V::F>
-    PERSON_VOICES_TARGET inline typename V::I readDistance (F delaySine, F delayDepth, F delayFloat, F& fraction) noexcept
-    {
-        const F position = V::max (V::set (1.0f), V::add (V::mul (delaySine, delayDepth), delayFloat));
-        const auto n = V::truncate (position);
-        fraction = V::sub (position, V::toFloat (n));
-        return n;
-    }
-
-    // One channel's single-sideband voice, interpolated between the ring frames at J and J + 1.
-    template <typename V, typename F = typename V::F>
-    PERSON_VOICES_TARGET inline F channelVoice (F q, F i, F newerQ, F newerI, F shiftSine, F shiftCosine, F fraction) noexcept
-    {
-        const F a = V::add (V::mul (q, shiftCosine), V::mul (i, shiftSine));
-        const F b = V::add (V::mul (newerQ, shiftCosine), V::mul (newerI, shiftSine));
-        return V::add (V::mul (V::sub (a, b), fraction), b);
-    }
-
-    // Both stages for the persons of the group at `first` over one chunk, while a dip is under way in at
-    // least one of them: the jump at the bottom of a dip changes the delay for the next sample's position.
-    // Lane j's contribution to channel c of sample i goes to scratch[c][i * width + j].
-    template <typename V, bool stereo>
-    PERSON_VOICES_TARGET void runGroupFading (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
-                                              int writeIndex, float* scratch0, float* scratch1, int numSamples) noexcept
-    {
-        using F = typename V::F;
-        using I = typename V::I;
-        constexpr int width = V::width;
-        const int o = first;
-
-        F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
-        F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
-        F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
-        const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
-        const F pitchStep = V::load (l.pitchStep + o), pitchDepth = V::load (l.pitchDepth + o);
-        const F shiftStep = V::load (l.shiftStep + o), pitchAll = V::set (pitchAllStep);
-        const F gain = V::load (l.gain + o), panLeft = V::load (l.panLeft + o), panRight = V::load (l.panRight + o);
-        F fade = V::load (l.fade + o), fadeStep = V::load (l.fadeStep + o);
-        F fraction = V::load (l.readFraction + o);
-        I delay = V::loadInt (l.delay + o), index = V::loadInt (l.readIndex + o);
-        const I targetDelay = V::loadInt (l.targetDelay + o);
-
-        F delayFloat = V::toFloat (delay);
-        const F zero = V::set (0.0f), one = V::set (1.0f), rise = V::set (Person::fadeRate);
-        const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
-        I w = V::setInt (writeIndex);
-        alignas (32) int offsets[width];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
-
-            index = V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)), mask);
-            w = V::addInt (w, oneInt);
-
-            const F s = V::add (V::add (V::mul (pitchDepth, pitchSine), shiftStep), pitchAll);
-            shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
-            shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
-
-            V::storeInt (offsets, V::frameOffset (index));
-            const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets);
-
-            // The contribution uses the fade from before this sample's fade step.
-            const F k = V::mul (gain, fade);
-
-            {
-                const F v = channelVoice<V> (f.q0, f.i0, f.newerQ0, f.newerI0, shiftSine, shiftCosine, fraction);
-                V::store (scratch0 + i * width, V::mul (V::mul (panLeft, k), v));
+                for (int j = 0; j < laneCapacity; ++j)
+                {
+                    if (j < count)
+                    {
+                        const Person& p = persons[j];
+                        l.delaySine[j] = p.delayLfo.sine;
+                        l.delayCosine[j] = p.delayLfo.cosine;
+                        l.delayStep[j] = p.delayLfo.step.load();
+                        l.delayDepth[j] = p.delayModDepth.load();
+                        l.pitchSine[j] = p.pitchLfo.sine;
+                        l.pitchCosine[j] = p.pitchLfo.cosine;
+                        l.pitchStep[j] = p.pitchLfo.step.load();
+                        l.pitchDepth[j] = p.pitchModDepth.load();
+                        l.shiftSine[j] = p.shift.sine;
+                        l.shiftCosine[j] = p.shift.cosine;
+                        l.shiftStep[j] = p.shift.step.load();
+                        l.gain[j] = p.gain.load();
+                        l.panLeft[j] = p.panLeft.load();
+                        l.panRight[j] = p.panRight.load();
+                        l.fade[j] = p.fade;
+                        l.fadeStep[j] = p.fadeStep;
+                        l.readFraction[j] = p.readFraction;
+                        l.delay[j] = p.delay;
+                        l.targetDelay[j] = p.targetDelay.load();
+                        l.readIndex[j] = p.readIndex;
+                    }
+                    else
+                    {
+                        // Idle lanes: a still, silent voice whose results are thrown away.
+                        l.delaySine[j] = 0.0f;
+                        l.delayCosine[j] = 1.0f;
+                        l.delayStep[j] = 0.0f;
+                        l.delayDepth[j] = 0.0f;
+                        l.pitchSine[j] = 0.0f;
+                        l.pitchCosine[j] = 1.0f;
+                        l.pitchStep[j] = 0.0f;
+                        l.pitchDepth[j] = 0.0f;
+                        l.shiftSine[j] = 0.0f;
+                        l.shiftCosine[j] = 1.0f;
+                        l.shiftStep[j] = 0.0f;
+                        l.gain[j] = 0.0f;
+                        l.panLeft[j] = 0.0f;
+                        l.panRight[j] = 0.0f;
+                        l.fade[j] = 1.0f;
+                        l.fadeStep[j] = 0.0f;
+                        l.readFraction[j] = 0.0f;
+                        l.delay[j] = 1;
+                        l.targetDelay[j] = 1;
+                        l.readIndex[j] = 0;
+                    }
+                }
             }
 
-            if constexpr (stereo)
+            // Writes back only what the audio thread owns: the handler's fields may have changed meanwhile.
+            PERSON_VOICES_TARGET inline void storeLane (const Lanes& l, Person& p, int j) noexcept
             {
-                const F v = channelVoice<V> (f.q1, f.i1, f.newerQ1, f.newerI1, shiftSine, shiftCosine, fraction);
-                V::store (scratch1 + i * width, V::mul (V::mul (panRight, k), v));
+                p.delayLfo.sine = l.delaySine[j];
+                p.delayLfo.cosine = l.delayCosine[j];
+                p.pitchLfo.sine = l.pitchSine[j];
+                p.pitchLfo.cosine = l.pitchCosine[j];
+                p.shift.sine = l.shiftSine[j];
+                p.shift.cosine = l.shiftCosine[j];
+                p.fade = l.fade[j];
+                p.fadeStep = l.fadeStep[j];
+                p.delay = l.delay[j];
+                p.readFraction = l.readFraction[j];
+                p.readIndex = l.readIndex[j];
             }
 
-            const F active = V::notEqual (fadeStep, zero);
-            fade = V::select (active, V::add (fade, fadeStep), fade);
-            const F bottom = V::bitAnd (active, V::less (fade, zero));
-            const F top = V::bitAnd (active, V::greater (fade, one));
-            fadeStep = V::select (bottom, rise, fadeStep);
-            delay = V::selectInt (bottom, targetDelay, delay);
-            delayFloat = V::toFloat (delay);
-            fade = V::select (top, one, fade);
-            fadeStep = V::select (top, zero, fadeStep);
-        }
-
-        V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
-        V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
-        V::store (l.shiftSine + o, shiftSine);  V::store (l.shiftCosine + o, shiftCosine);
-        V::store (l.fade + o, fade);  V::store (l.fadeStep + o, fadeStep);
-        V::store (l.readFraction + o, fraction);
-        V::storeInt (l.delay + o, delay);
-        V::storeInt (l.readIndex + o, index);
-    }
-
-    // The same at rest, the common case: the delay and the gains stay fixed, so the position stage of the
-    // whole chunk runs first and the voice stage's ring loads never wait on the computation of their address.
-    template <typename V, bool stereo>
-    PERSON_VOICES_TARGET void runGroupAtRest (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
-                                              int writeIndex, float* scratch0, float* scratch1, int numSamples) noexcept
-    {
-        using F = typename V::F;
-        using I = typename V::I;
-        constexpr int width = V::width;
-        const int o = first;
-
-        alignas (32) int offsets[chunkLength * width];
-        alignas (32) float fractions[chunkLength * width];
-        alignas (32) float pitchSines[chunkLength * width];
-
-        {
-            F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
-            F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
-            const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
-            const F pitchStep = V::load (l.pitchStep + o);
-            const F delayFloat = V::toFloat (V::loadInt (l.delay + o));
-            const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
-            I w = V::setInt (writeIndex);
-            I index = V::loadInt (l.readIndex + o);
-            F fraction = V::load (l.readFraction + o);
-
-            for (int i = 0; i < numSamples; ++i)
+            // One turn of the position stage's two LFOs: the delay LFO, then the pitch LFO.
+            template <typename V, typename F = typename V::F>
+            PERSON_VOICES_TARGET inline void turnLfos (F& delaySine, F& delayCosine, F& pitchSine, F& pitchCosine,
+                                                       F delayStep, F pitchStep) noexcept
             {
-                turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
-
-                index = V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)), mask);
-                w = V::addInt (w, oneInt);
-
-                V::storeInt (offsets + i * width, V::frameOffset (index));
-                V::store (fractions + i * width, fraction);
-                V::store (pitchSines + i * width, pitchSine);
+                delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
+                delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
+                pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
+                pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
             }
 
-            V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
-            V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
-            V::store (l.readFraction + o, fraction);
-            V::storeInt (l.readIndex + o, index);
-        }
-
-        F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
-        const F pitchDepth = V::load (l.pitchDepth + o), shiftStep = V::load (l.shiftStep + o);
-        const F pitchAll = V::set (pitchAllStep);
-        const F k = V::mul (V::load (l.gain + o), V::load (l.fade + o));
-        const F leftGain = V::mul (V::load (l.panLeft + o), k);
-        const F rightGain = V::mul (V::load (l.panRight + o), k);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const F s = V::add (V::add (V::mul (pitchDepth, V::load (pitchSines + i * width)), shiftStep), pitchAll);
-            shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
-            shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
-
-            const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets + i * width);
-            const F fraction = V::load (fractions + i * width);
-
+            // The read distance n = trunc (max (1, P)) with P = delay LFO x depth + delay; fraction := P - n.
+            // max (1, P) keeps a NaN P, as the scalar "if (P < 1) P = 1" does.
+            template <typename V, typename F = typename V::F>
+            PERSON_VOICES_TARGET inline typename V::I readDistance (F delaySine, F delayDepth, F delayFloat,
+                                                                    F& fraction) noexcept
             {
-                const F v = channelVoice<V> (f.q0, f.i0, f.newerQ0, f.newerI0, shiftSine, shiftCosine, fraction);
-                V::store (scratch0 + i * width, V::mul (leftGain, v));
+                const F position = V::max (V::set (1.0f), V::add (V::mul (delaySine, delayDepth), delayFloat));
+                const auto n = V::truncate (position);
+                fraction = V::sub (position, V::toFloat (n));
+                return n;
             }
 
-            if constexpr (stereo)
+            // One channel's single-sideband voice, interpolated between the ring frames at J and J + 1.
+            template <typename V, typename F = typename V::F>
+            PERSON_VOICES_TARGET inline F channelVoice (F q, F i, F newerQ, F newerI, F shiftSine, F shiftCosine,
+                                                        F fraction) noexcept
             {
-                const F v = channelVoice<V> (f.q1, f.i1, f.newerQ1, f.newerI1, shiftSine, shiftCosine, fraction);
-                V::store (scratch1 + i * width, V::mul (rightGain, v));
-            }
-        }
-
-        V::store (l.shiftSine + o, shiftSine);  V::store (l.shiftCosine + o, shiftCosine);
-    }
-
-    // The position stage alone: the LFOs turn every sample; the read position is needed only for the last.
-    template <typename V>
-    PERSON_VOICES_TARGET void runGroupSilent (Lanes& l, int first, int writeIndex, int numSamples) noexcept
-    {
-        using F = typename V::F;
-        using I = typename V::I;
-        const int o = first;
-
-        F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
-        F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
-        const F delayStep = V::load (l.delayStep + o), pitchStep = V::load (l.pitchStep + o);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
-        }
-
-        F fraction;
-        const I n = readDistance<V> (delaySine, V::load (l.delayDepth + o), V::toFloat (V::loadInt (l.delay + o)), fraction);
-        const I w = V::setInt (writeIndex + numSamples - 1);
-
-        V::store (l.delaySine + o, delaySine);  V::store (l.delayCosine + o, delayCosine);
-        V::store (l.pitchSine + o, pitchSine);  V::store (l.pitchCosine + o, pitchCosine);
-        V::store (l.readFraction + o, fraction);
-        V::storeInt (l.readIndex + o, V::andInt (V::subInt (w, n), V::setInt (ringMask)));
-    }
-
-    // Adds lanes 0 to lanes - 1 of a [sample][width] scratch into out, lane after lane for each sample, four
-    // samples at a time after 4 x 4 transposes.
-    template <int width>
-    PERSON_VOICES_TARGET void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
-    {
-        int i = 0;
-
-        for (; i + 4 <= numSamples; i += 4)
-        {
-            __m128 sum = _mm_loadu_ps (out + i);
-
-            for (int quad = 0; quad * 4 < lanes; ++quad)
-            {
-                const float* s = scratch + i * width + quad * 4;
-                __m128 r0 = _mm_load_ps (s);
-                __m128 r1 = _mm_load_ps (s + width);
-                __m128 r2 = _mm_load_ps (s + 2 * width);
-                __m128 r3 = _mm_load_ps (s + 3 * width);
-                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-
-                const int left = lanes - quad * 4;
-                sum = _mm_add_ps (sum, r0);
-
-                if (left > 1) sum = _mm_add_ps (sum, r1);
-                if (left > 2) sum = _mm_add_ps (sum, r2);
-                if (left > 3) sum = _mm_add_ps (sum, r3);
+                const F a = V::add (V::mul (q, shiftCosine), V::mul (i, shiftSine));
+                const F b = V::add (V::mul (newerQ, shiftCosine), V::mul (newerI, shiftSine));
+                return V::add (V::mul (V::sub (a, b), fraction), b);
             }
 
-            _mm_storeu_ps (out + i, sum);
-        }
-
-        for (; i < numSamples; ++i)
-            for (int lane = 0; lane < lanes; ++lane)
-                out[i] += scratch[i * width + lane];
-    }
-
-    template <typename V, bool stereo>
-    PERSON_VOICES_TARGET void renderSounding (Lanes& l, int population, float pitchAllStep, const DelayRings& rings,
-                                              int writeIndex, float* const* out, int numSamples) noexcept
-    {
-        constexpr int width = V::width;
-        alignas (32) float scratch0[chunkLength * width];
-        alignas (32) float scratch1[stereo ? chunkLength * width : width];
-
-        for (int start = 0; start < numSamples; start += chunkLength)
-        {
-            const int length = std::min (chunkLength, numSamples - start);
-            const int w = (writeIndex + start) & ringMask;
-
-            for (int first = 0; first < population; first += width)
+            // Both stages for the persons of the group at `first` over one chunk, while a dip is under way in at
+            // least one of them: the jump at the bottom of a dip changes the delay for the next sample's position.
+            // Lane j's contribution to channel c of sample i goes to scratch[c][i * width + j].
+            template <typename V, bool stereo>
+            PERSON_VOICES_TARGET void runGroupFading (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
+                                                      int writeIndex, float* scratch0, float* scratch1,
+                                                      int numSamples) noexcept
             {
-                const int lanes = std::min (width, population - first);
+                using F = typename V::F;
+                using I = typename V::I;
+                constexpr int width = V::width;
+                const int o = first;
 
-                // A group at rest stays at rest within render: dips start only at the head of a block.
-                if (V::anyNonZero (V::load (l.fadeStep + first)))
-                    runGroupFading<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+                F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
+                F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
+                F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
+                const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
+                const F pitchStep = V::load (l.pitchStep + o), pitchDepth = V::load (l.pitchDepth + o);
+                const F shiftStep = V::load (l.shiftStep + o), pitchAll = V::set (pitchAllStep);
+                const F gain = V::load (l.gain + o), panLeft = V::load (l.panLeft + o),
+                        panRight = V::load (l.panRight + o);
+                F fade = V::load (l.fade + o), fadeStep = V::load (l.fadeStep + o);
+                F fraction = V::load (l.readFraction + o);
+                I delay = V::loadInt (l.delay + o), index = V::loadInt (l.readIndex + o);
+                const I targetDelay = V::loadInt (l.targetDelay + o);
+
+                F delayFloat = V::toFloat (delay);
+                const F zero = V::set (0.0f), one = V::set (1.0f), rise = V::set (Person::fadeRate);
+                const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
+                I w = V::setInt (writeIndex);
+                alignas (32) int offsets[width];
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
+
+                    index =
+                        V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)), mask);
+                    w = V::addInt (w, oneInt);
+
+                    const F s = V::add (V::add (V::mul (pitchDepth, pitchSine), shiftStep), pitchAll);
+                    shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
+                    shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
+
+                    V::storeInt (offsets, V::frameOffset (index));
+                    const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets);
+
+                    // The contribution uses the fade from before this sample's fade step.
+                    const F k = V::mul (gain, fade);
+
+                    {
+                        const F v =
+                            channelVoice<V> (f.q0, f.i0, f.newerQ0, f.newerI0, shiftSine, shiftCosine, fraction);
+                        V::store (scratch0 + i * width, V::mul (V::mul (panLeft, k), v));
+                    }
+
+                    if constexpr (stereo)
+                    {
+                        const F v =
+                            channelVoice<V> (f.q1, f.i1, f.newerQ1, f.newerI1, shiftSine, shiftCosine, fraction);
+                        V::store (scratch1 + i * width, V::mul (V::mul (panRight, k), v));
+                    }
+
+                    const F active = V::notEqual (fadeStep, zero);
+                    fade = V::select (active, V::add (fade, fadeStep), fade);
+                    const F bottom = V::bitAnd (active, V::less (fade, zero));
+                    const F top = V::bitAnd (active, V::greater (fade, one));
+                    fadeStep = V::select (bottom, rise, fadeStep);
+                    delay = V::selectInt (bottom, targetDelay, delay);
+                    delayFloat = V::toFloat (delay);
+                    fade = V::select (top, one, fade);
+                    fadeStep = V::select (top, zero, fadeStep);
+                }
+
+                V::store (l.delaySine + o, delaySine);
+                V::store (l.delayCosine + o, delayCosine);
+                V::store (l.pitchSine + o, pitchSine);
+                V::store (l.pitchCosine + o, pitchCosine);
+                V::store (l.shiftSine + o, shiftSine);
+                V::store (l.shiftCosine + o, shiftCosine);
+                V::store (l.fade + o, fade);
+                V::store (l.fadeStep + o, fadeStep);
+                V::store (l.readFraction + o, fraction);
+                V::storeInt (l.delay + o, delay);
+                V::storeInt (l.readIndex + o, index);
+            }
+
+            // The same at rest, the common case: the delay and the gains stay fixed, so the position stage of the
+            // whole chunk runs first and the voice stage's ring loads never wait on the computation of their address.
+            template <typename V, bool stereo>
+            PERSON_VOICES_TARGET void runGroupAtRest (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
+                                                      int writeIndex, float* scratch0, float* scratch1,
+                                                      int numSamples) noexcept
+            {
+                using F = typename V::F;
+                using I = typename V::I;
+                constexpr int width = V::width;
+                const int o = first;
+
+                alignas (32) int offsets[chunkLength * width];
+                alignas (32) float fractions[chunkLength * width];
+                alignas (32) float pitchSines[chunkLength * width];
+
+                {
+                    F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
+                    F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
+                    const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
+                    const F pitchStep = V::load (l.pitchStep + o);
+                    const F delayFloat = V::toFloat (V::loadInt (l.delay + o));
+                    const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
+                    I w = V::setInt (writeIndex);
+                    I index = V::loadInt (l.readIndex + o);
+                    F fraction = V::load (l.readFraction + o);
+
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
+
+                        index = V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)),
+                                           mask);
+                        w = V::addInt (w, oneInt);
+
+                        V::storeInt (offsets + i * width, V::frameOffset (index));
+                        V::store (fractions + i * width, fraction);
+                        V::store (pitchSines + i * width, pitchSine);
+                    }
+
+                    V::store (l.delaySine + o, delaySine);
+                    V::store (l.delayCosine + o, delayCosine);
+                    V::store (l.pitchSine + o, pitchSine);
+                    V::store (l.pitchCosine + o, pitchCosine);
+                    V::store (l.readFraction + o, fraction);
+                    V::storeInt (l.readIndex + o, index);
+                }
+
+                F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
+                const F pitchDepth = V::load (l.pitchDepth + o), shiftStep = V::load (l.shiftStep + o);
+                const F pitchAll = V::set (pitchAllStep);
+                const F k = V::mul (V::load (l.gain + o), V::load (l.fade + o));
+                const F leftGain = V::mul (V::load (l.panLeft + o), k);
+                const F rightGain = V::mul (V::load (l.panRight + o), k);
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const F s =
+                        V::add (V::add (V::mul (pitchDepth, V::load (pitchSines + i * width)), shiftStep), pitchAll);
+                    shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
+                    shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
+
+                    const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets + i * width);
+                    const F fraction = V::load (fractions + i * width);
+
+                    {
+                        const F v =
+                            channelVoice<V> (f.q0, f.i0, f.newerQ0, f.newerI0, shiftSine, shiftCosine, fraction);
+                        V::store (scratch0 + i * width, V::mul (leftGain, v));
+                    }
+
+                    if constexpr (stereo)
+                    {
+                        const F v =
+                            channelVoice<V> (f.q1, f.i1, f.newerQ1, f.newerI1, shiftSine, shiftCosine, fraction);
+                        V::store (scratch1 + i * width, V::mul (rightGain, v));
+                    }
+                }
+
+                V::store (l.shiftSine + o, shiftSine);
+                V::store (l.shiftCosine + o, shiftCosine);
+            }
+
+            // The position stage alone: the LFOs turn every sample; the read position is needed only for the last.
+            template <typename V>
+            PERSON_VOICES_TARGET void runGroupSilent (Lanes& l, int first, int writeIndex, int numSamples) noexcept
+            {
+                using F = typename V::F;
+                using I = typename V::I;
+                const int o = first;
+
+                F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
+                F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
+                const F delayStep = V::load (l.delayStep + o), pitchStep = V::load (l.pitchStep + o);
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
+                }
+
+                F fraction;
+                const I n = readDistance<V> (delaySine, V::load (l.delayDepth + o),
+                                             V::toFloat (V::loadInt (l.delay + o)), fraction);
+                const I w = V::setInt (writeIndex + numSamples - 1);
+
+                V::store (l.delaySine + o, delaySine);
+                V::store (l.delayCosine + o, delayCosine);
+                V::store (l.pitchSine + o, pitchSine);
+                V::store (l.pitchCosine + o, pitchCosine);
+                V::store (l.readFraction + o, fraction);
+                V::storeInt (l.readIndex + o, V::andInt (V::subInt (w, n), V::setInt (ringMask)));
+            }
+
+            // Adds lanes 0 to lanes - 1 of a [sample][width] scratch into out, lane after lane for each sample, four
+            // samples at a time after 4 x 4 transposes.
+            template <int width>
+            PERSON_VOICES_TARGET void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
+            {
+                int i = 0;
+
+                for (; i + 4 <= numSamples; i += 4)
+                {
+                    __m128 sum = _mm_loadu_ps (out + i);
+
+                    for (int quad = 0; quad * 4 < lanes; ++quad)
+                    {
+                        const float* s = scratch + i * width + quad * 4;
+                        __m128 r0 = _mm_load_ps (s);
+                        __m128 r1 = _mm_load_ps (s + width);
+                        __m128 r2 = _mm_load_ps (s + 2 * width);
+                        __m128 r3 = _mm_load_ps (s + 3 * width);
+                        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+
+                        const int left = lanes - quad * 4;
+                        sum = _mm_add_ps (sum, r0);
+
+                        if (left > 1)
+                            sum = _mm_add_ps (sum, r1);
+                        if (left > 2)
+                            sum = _mm_add_ps (sum, r2);
+                        if (left > 3)
+                            sum = _mm_add_ps (sum, r3);
+                    }
+
+                    _mm_storeu_ps (out + i, sum);
+                }
+
+                for (; i < numSamples; ++i)
+                    for (int lane = 0; lane < lanes; ++lane)
+                        out[i] += scratch[i * width + lane];
+            }
+
+            template <typename V, bool stereo>
+            PERSON_VOICES_TARGET void renderSounding (Lanes& l, int population, float pitchAllStep,
+                                                      const DelayRings& rings, int writeIndex, float* const* out,
+                                                      int numSamples) noexcept
+            {
+                constexpr int width = V::width;
+                alignas (32) float scratch0[chunkLength * width];
+                alignas (32) float scratch1[stereo ? chunkLength * width : width];
+
+                for (int start = 0; start < numSamples; start += chunkLength)
+                {
+                    const int length = std::min (chunkLength, numSamples - start);
+                    const int w = (writeIndex + start) & ringMask;
+
+                    for (int first = 0; first < population; first += width)
+                    {
+                        const int lanes = std::min (width, population - first);
+
+                        // A group at rest stays at rest within render: dips start only at the head of a block.
+                        if (V::anyNonZero (V::load (l.fadeStep + first)))
+                            runGroupFading<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+                        else
+                            runGroupAtRest<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+
+                        V::addLanes (out[0] + start, scratch0, lanes, length);
+
+                        if constexpr (stereo)
+                            V::addLanes (out[1] + start, scratch1, lanes, length);
+                    }
+                }
+            }
+
+            // render for 1 to 60 persons and at least one sample. With solo, every person runs its position stage
+            // here except the sounding one, which the caller runs on its own.
+            template <typename V>
+            PERSON_VOICES_TARGET void renderLanes (Person* persons, const Settings& settings, int population,
+                                                   const DelayRings& rings, int writeIndex, float* const* out,
+                                                   int numSamples) noexcept
+            {
+                Lanes l;
+                loadLanes (l, persons, population);
+
+                if (settings.solo)
+                {
+                    for (int first = 0; first < population; first += V::width)
+                        runGroupSilent<V> (l, first, writeIndex, numSamples);
+
+                    for (int j = 0; j < population; ++j)
+                        if (j != settings.soloPerson)
+                            storeLane (l, persons[j], j);
+
+                    return;
+                }
+
+                if (settings.numChannels >= 2)
+                    renderSounding<V, true> (l, population, settings.pitchAllStep, rings, writeIndex, out, numSamples);
                 else
-                    runGroupAtRest<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+                    renderSounding<V, false> (l, population, settings.pitchAllStep, rings, writeIndex, out, numSamples);
 
-                V::addLanes (out[0] + start, scratch0, lanes, length);
-
-                if constexpr (stereo)
-                    V::addLanes (out[1] + start, scratch1, lanes, length);
-            }
-        }
-    }
-
-    // render for 1 to 60 persons and at least one sample. With solo, every person runs its position stage
-    // here except the sounding one, which the caller runs on its own.
-    template <typename V>
-    PERSON_VOICES_TARGET void renderLanes (Person* persons, const Settings& settings, int population,
-                                           const DelayRings& rings, int writeIndex, float* const* out,
-                                           int numSamples) noexcept
-    {
-        Lanes l;
-        loadLanes (l, persons, population);
-
-        if (settings.solo)
-        {
-            for (int first = 0; first < population; first += V::width)
-                runGroupSilent<V> (l, first, writeIndex, numSamples);
-
-            for (int j = 0; j < population; ++j)
-                if (j != settings.soloPerson)
+                for (int j = 0; j < population; ++j)
                     storeLane (l, persons[j], j);
-
-            return;
-        }
-
-        if (settings.numChannels >= 2)
-            renderSounding<V, true> (l, population, settings.pitchAllStep, rings, writeIndex, out, numSamples);
-        else
-            renderSounding<V, false> (l, population, settings.pitchAllStep, rings, writeIndex, out, numSamples);
-
-        for (int j = 0; j < population; ++j)
-            storeLane (l, persons[j], j);
-    }
-}
-}
-}
+            }
+        } // namespace kernel
+    }     // namespace
+} // namespace PersonVoices

@@ -35,5 +35,5 @@ struct DelayRings;
 // into the rings from writeIndex on (wrapping at the ring length), keeping each ring's guard equal to its
 // frame 0. Each input sample gets the 1e-10 offset before it enters the splitter. Sample for sample the
 // same arithmetic as processSample.
-void splitIntoRings (QuadratureSplitter* splitters, int numChannels, const float* const* input,
-                     DelayRings& rings, int writeIndex, int numSamples) noexcept;
+void splitIntoRings (QuadratureSplitter* splitters, int numChannels, const float* const* input, DelayRings& rings,
+                     int writeIndex, int numSamples) noexcept;

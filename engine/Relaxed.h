@@ -8,10 +8,24 @@ template <typename T>
 class Relaxed
 {
 public:
-    constexpr Relaxed (T initial = T()) noexcept : value (initial) {}
-    Relaxed (const Relaxed& other) noexcept : value (other.load()) {}
-    Relaxed& operator= (const Relaxed& other) noexcept { store (other.load()); return *this; }
-    Relaxed& operator= (T newValue) noexcept { store (newValue); return *this; }
+    constexpr Relaxed (T initial = T()) noexcept
+        : value (initial)
+    {
+    }
+    Relaxed (const Relaxed& other) noexcept
+        : value (other.load())
+    {
+    }
+    Relaxed& operator= (const Relaxed& other) noexcept
+    {
+        store (other.load());
+        return *this;
+    }
+    Relaxed& operator= (T newValue) noexcept
+    {
+        store (newValue);
+        return *this;
+    }
 
     operator T() const noexcept { return load(); }
     T load() const noexcept { return value.load (std::memory_order_relaxed); }

@@ -34,7 +34,7 @@ namespace
         {
             const float value = parameter->getValue();
 
-            if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
+            if (!std::isfinite (value) || value < 0.0f || value > 1.0f)
                 __builtin_trap();
         }
 
@@ -43,7 +43,7 @@ namespace
         if (height != 0 && (height < 356 || height > 712))
             __builtin_trap();
     }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     auto& p = processor();
     const auto* bytes = reinterpret_cast<const char*> (data);
-    const int length = (int) juce::jmin (size, (std::size_t) INT_MAX);
+    const int length = (int)juce::jmin (size, (std::size_t)INT_MAX);
 
     p.setStateInformation (bytes, length);
     checkInvariants (p);

@@ -11,5 +11,9 @@ namespace
 {
     int ignoreXError (_XDisplay*, void*) { return 0; }
 
-    const bool installed = [] { XSetErrorHandler (ignoreXError); return true; }();
-}
+    const bool installed = []
+    {
+        XSetErrorHandler (ignoreXError);
+        return true;
+    }();
+} // namespace

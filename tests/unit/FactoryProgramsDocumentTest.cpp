@@ -13,90 +13,87 @@
 
 namespace
 {
-constexpr int programCount = 32;
-constexpr int personCount = 60;
-constexpr int attributesPerProgram = 498;
+    constexpr int programCount = 32;
+    constexpr int personCount = 60;
+    constexpr int attributesPerProgram = 498;
 
-// The globals in the document's order, which is not the parameters' creation order: "parAxis" comes last.
-const char* const globalIds[] = { "parPopulation",   "parPersonSelected", "parGlobalWet",     "parGlobalDry",
-                                  "parRandLower",    "parRandUpper",      "parSolo",          "parAllpassSpread",
-                                  "parPitchAll",     "parReverbWet",      "parReverbSize",    "parReverbHighCut",
-                                  "parReverbLowCut", "parActive",         "parBassCut" };
+    // The globals in the document's order, which is not the parameters' creation order: "parAxis" comes last.
+    const char* const globalIds[] = { "parPopulation",   "parPersonSelected", "parGlobalWet",  "parGlobalDry",
+                                      "parRandLower",    "parRandUpper",      "parSolo",       "parAllpassSpread",
+                                      "parPitchAll",     "parReverbWet",      "parReverbSize", "parReverbHighCut",
+                                      "parReverbLowCut", "parActive",         "parBassCut" };
 
-const char* const personSuffixes[] = { "parPitchShift",   "parPitchModGain",  "parPitchModSpeed", "parDelayTime",
-                                       "parDelayModGain", "parDelayModSpeed", "parPan",           "parGain" };
+    const char* const personSuffixes[] = { "parPitchShift",   "parPitchModGain",  "parPitchModSpeed", "parDelayTime",
+                                           "parDelayModGain", "parDelayModSpeed", "parPan",           "parGain" };
 
-juce::String personId (int person, const char* suffix)
-{
-    return "P" + juce::String (person) + "_" + suffix;
-}
+    juce::String personId (int person, const char* suffix) { return "P" + juce::String (person) + "_" + suffix; }
 
-juce::StringArray expectedAttributeNames()
-{
-    juce::StringArray names { "currentProgram", "currentName" };
-
-    for (auto* id : globalIds)
-        names.add (id);
-
-    for (int person = 0; person < personCount; ++person)
-        for (auto* suffix : personSuffixes)
-            names.add (personId (person, suffix));
-
-    names.add ("parAxis");
-    return names;
-}
-
-juce::String documentText()
-{
-    return juce::String::fromUTF8 (TollyvandrelResources::FactoryPrograms_xml,
-                                   TollyvandrelResources::FactoryPrograms_xmlSize);
-}
-
-// Parsed once: the document is large and no test changes it.
-const juce::XmlElement* factoryRoot()
-{
-    static const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse (documentText());
-    return root.get();
-}
-
-const juce::XmlElement& program (int index)
-{
-    auto* element = factoryRoot() != nullptr ? factoryRoot()->getChildElement (index) : nullptr;
-
-    if (element == nullptr)
+    juce::StringArray expectedAttributeNames()
     {
-        ADD_FAILURE() << "no program " << index;
-        static const juce::XmlElement empty ("missing");
-        return empty;
+        juce::StringArray names { "currentProgram", "currentName" };
+
+        for (auto* id : globalIds)
+            names.add (id);
+
+        for (int person = 0; person < personCount; ++person)
+            for (auto* suffix : personSuffixes)
+                names.add (personId (person, suffix));
+
+        names.add ("parAxis");
+        return names;
     }
 
-    return *element;
-}
+    juce::String documentText()
+    {
+        return juce::String::fromUTF8 (TollyvandrelResources::FactoryPrograms_xml,
+                                       TollyvandrelResources::FactoryPrograms_xmlSize);
+    }
 
-// What the processor's loader gets from an attribute: a double narrowed to float.
-float loadedValue (const juce::XmlElement& element, const juce::String& id)
-{
-    return (float) element.getDoubleAttribute (id);
-}
+    // Parsed once: the document is large and no test changes it.
+    const juce::XmlElement* factoryRoot()
+    {
+        static const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse (documentText());
+        return root.get();
+    }
 
-juce::String juceDoubleText (float value)
-{
-    juce::XmlElement scratch ("scratch");
-    scratch.setAttribute ("value", (double) value);
-    return scratch.getStringAttribute ("value");
-}
+    const juce::XmlElement& program (int index)
+    {
+        auto* element = factoryRoot() != nullptr ? factoryRoot()->getChildElement (index) : nullptr;
+
+        if (element == nullptr)
+        {
+            ADD_FAILURE() << "no program " << index;
+            static const juce::XmlElement empty ("missing");
+            return empty;
+        }
+
+        return *element;
+    }
+
+    // What the processor's loader gets from an attribute: a double narrowed to float.
+    float loadedValue (const juce::XmlElement& element, const juce::String& id)
+    {
+        return (float)element.getDoubleAttribute (id);
+    }
+
+    juce::String juceDoubleText (float value)
+    {
+        juce::XmlElement scratch ("scratch");
+        scratch.setAttribute ("value", (double)value);
+        return scratch.getStringAttribute ("value");
+    }
 } // namespace
 
 TEST (FactoryProgramsDocument, IsUtf8TextWithDeclarationAndUnixLineEnds)
 {
     const auto* bytes = TollyvandrelResources::FactoryPrograms_xml;
-    const auto size = (size_t) TollyvandrelResources::FactoryPrograms_xmlSize;
+    const auto size = (size_t)TollyvandrelResources::FactoryPrograms_xmlSize;
     const std::string text (bytes, size);
 
     EXPECT_EQ (text.rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
     EXPECT_EQ (text.find ('\r'), std::string::npos);
     EXPECT_EQ (text.find ('\0'), std::string::npos);
-    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes, (int) size));
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes, (int)size));
 }
 
 TEST (FactoryProgramsDocument, RootHoldsThirtyTwoEmptyProgramsInIndexOrder)
@@ -159,16 +156,16 @@ TEST (FactoryProgramsDocument, EveryValueIsAUnitFloatInJuceDoubleText)
 
 namespace
 {
-struct GlobalRow
-{
-    const char* name;
-    int persons, selected;
-    double wet, dry, randLower, randUpper, spread, frequency, reverbWet, reverbSize, highCut, lowCut;
-    bool bassCut;
-    int axis;
-};
+    struct GlobalRow
+    {
+        const char* name;
+        int persons, selected;
+        double wet, dry, randLower, randUpper, spread, frequency, reverbWet, reverbSize, highCut, lowCut;
+        bool bassCut;
+        int axis;
+    };
 
-// clang-format off
+    // clang-format off
 const GlobalRow globalTable[programCount] = {
     { "Many Monks",         50,  2, 0.465, 0.366, 0.000, 1.000, 0.285, 0.500, 0.531, 0.447, 0.776, 0.104, false, 0 },
     { "Brommered Hall",     32,  0, 0.492, 0.329, 0.000, 1.000, 0.491, 0.500, 0.322, 0.431, 0.353, 0.000, false, 0 },
@@ -203,11 +200,11 @@ const GlobalRow globalTable[programCount] = {
     { "Bubble Rap",         13,  0, 0.385, 0.316, 0.246, 0.246, 0.387, 0.481, 0.246, 0.289, 0.684, 0.105, false, 0 },
     { "Stir",               12,  7, 0.385, 0.352, 0.000, 0.000, 0.246, 0.465, 0.316, 0.352, 0.859, 0.035, false, 0 },
 };
-// clang-format on
+    // clang-format on
 
-class FactoryProgramGlobals : public ::testing::TestWithParam<int>
-{
-};
+    class FactoryProgramGlobals : public ::testing::TestWithParam<int>
+    {
+    };
 } // namespace
 
 TEST_P (FactoryProgramGlobals, MatchTheProgramTable)
@@ -220,17 +217,18 @@ TEST_P (FactoryProgramGlobals, MatchTheProgramTable)
 
     // Whole numbers go through the population range exactly as the processor writes and reads them.
     const juce::NormalisableRange<float> populationRange (0.0f, 60.0f);
-    for (auto [id, count] : { std::pair { "parPopulation", row.persons }, std::pair { "parPersonSelected", row.selected } })
+    for (auto [id, count] :
+         { std::pair { "parPopulation", row.persons }, std::pair { "parPersonSelected", row.selected } })
     {
         const auto value = loadedValue (element, id);
-        EXPECT_EQ (value, populationRange.convertTo0to1 ((float) count)) << id;
-        EXPECT_EQ ((int) populationRange.convertFrom0to1 (value), count) << id;
+        EXPECT_EQ (value, populationRange.convertTo0to1 ((float)count)) << id;
+        EXPECT_EQ ((int)populationRange.convertFrom0to1 (value), count) << id;
     }
 
     const std::pair<const char*, double> threeDecimals[] = {
-        { "parGlobalWet", row.wet },         { "parGlobalDry", row.dry },          { "parRandLower", row.randLower },
-        { "parRandUpper", row.randUpper },   { "parAllpassSpread", row.spread },   { "parPitchAll", row.frequency },
-        { "parReverbWet", row.reverbWet },   { "parReverbSize", row.reverbSize },  { "parReverbHighCut", row.highCut },
+        { "parGlobalWet", row.wet },       { "parGlobalDry", row.dry },         { "parRandLower", row.randLower },
+        { "parRandUpper", row.randUpper }, { "parAllpassSpread", row.spread },  { "parPitchAll", row.frequency },
+        { "parReverbWet", row.reverbWet }, { "parReverbSize", row.reverbSize }, { "parReverbHighCut", row.highCut },
         { "parReverbLowCut", row.lowCut },
     };
     for (auto [id, expected] : threeDecimals)
@@ -242,8 +240,8 @@ TEST_P (FactoryProgramGlobals, MatchTheProgramTable)
 
     const juce::NormalisableRange<float> axisRange (0.0f, 2.0f);
     const auto axis = loadedValue (element, "parAxis");
-    EXPECT_EQ (axis, (float) row.axis / 2.0f);
-    EXPECT_EQ ((int) axisRange.convertFrom0to1 (axis), row.axis);
+    EXPECT_EQ (axis, (float)row.axis / 2.0f);
+    EXPECT_EQ ((int)axisRange.convertFrom0to1 (axis), row.axis);
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPrograms, FactoryProgramGlobals, ::testing::Range (0, programCount),
@@ -256,8 +254,10 @@ TEST (FactoryProgramsDocument, ManyMonksHoldsItsShippedPersons)
     for (int person = 0; person < personCount; ++person)
         EXPECT_EQ (monks.getStringAttribute (personId (person, "parGain")), "0.5") << "person " << person;
 
-    const char* const leader[] = { "0.7773972749710083", "0.0", "0.09924300014972687", "0.3079850077629089",
-                                   "0.1612800061702728", "0.1458220034837723", "0.6567567586898804", "0.5" };
+    const char* const leader[] = { "0.7773972749710083",  "0.0",
+                                   "0.09924300014972687", "0.3079850077629089",
+                                   "0.1612800061702728",  "0.1458220034837723",
+                                   "0.6567567586898804",  "0.5" };
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ (monks.getStringAttribute (personId (0, personSuffixes[k])), leader[k]) << personSuffixes[k];
 
@@ -271,7 +271,7 @@ TEST (FactoryProgramsDocument, ManyMonksHoldsItsShippedPersons)
 TEST (FactoryProgramsDocument, DownFireFlickersWithoutDelayModulation)
 {
     const auto& downFire = program (24);
-    const int population = (int) std::lround (loadedValue (downFire, "parPopulation") * 60.0f);
+    const int population = (int)std::lround (loadedValue (downFire, "parPopulation") * 60.0f);
     ASSERT_EQ (population, 11);
 
     for (int person = 0; person < population; ++person)

@@ -9,90 +9,88 @@
 
 namespace
 {
-constexpr int numLines = FdnReverb::linesPerChannelMax;
-constexpr double twoPi = 6.283185307179586;
+    constexpr int numLines = FdnReverb::linesPerChannelMax;
+    constexpr double twoPi = 6.283185307179586;
 
-// Lengths from tools/design_lengths.py, which re-derives them with Python's own arithmetic.
-const int lengths44k[2][numLines] = { { 2779, 2951, 1827, 2514, 2148, 784, 1675, 428 },
-                                      { 3543, 3328, 2884, 2223, 1429, 1958, 1016, 942 } };
-const int lengths48k[2][numLines] = { { 3025, 3212, 1989, 2736, 2338, 854, 1823, 466 },
-                                      { 3856, 3623, 3139, 2419, 1556, 2131, 1106, 1025 } };
+    // Lengths from tools/design_lengths.py, which re-derives them with Python's own arithmetic.
+    const int lengths44k[2][numLines] = { { 2779, 2951, 1827, 2514, 2148, 784, 1675, 428 },
+                                          { 3543, 3328, 2884, 2223, 1429, 1958, 1016, 942 } };
+    const int lengths48k[2][numLines] = { { 3025, 3212, 1989, 2736, 2338, 854, 1823, 466 },
+                                          { 3856, 3623, 3139, 2419, 1556, 2131, 1106, 1025 } };
 
-struct Noise
-{
-    uint32_t state = 987654321;
-
-    float next()
+    struct Noise
     {
-        state = state * 1664525u + 1013904223u;
-        return (float) (state >> 8) / 8388608.0f - 1.0f;
-    }
-};
+        uint32_t state = 987654321;
 
-std::unique_ptr<FdnReverb> makeReverb()
-{
-    return std::make_unique<FdnReverb>();
-}
+        float next()
+        {
+            state = state * 1664525u + 1013904223u;
+            return (float)(state >> 8) / 8388608.0f - 1.0f;
+        }
+    };
 
-// Runs the reverb over whole signals in blocks, the way the processor does.
-void run (FdnReverb& reverb, std::vector<float>& left, std::vector<float>* right, int blockSize = 512,
-          float gain = 1.0f)
-{
-    const int total = (int) left.size();
-    for (int start = 0; start < total; start += blockSize)
+    std::unique_ptr<FdnReverb> makeReverb() { return std::make_unique<FdnReverb>(); }
+
+    // Runs the reverb over whole signals in blocks, the way the processor does.
+    void run (FdnReverb& reverb, std::vector<float>& left, std::vector<float>* right, int blockSize = 512,
+              float gain = 1.0f)
     {
-        float* channels[2] = { left.data() + start, right != nullptr ? right->data() + start : nullptr };
-        reverb.process (channels, right != nullptr ? 2 : 1, std::min (blockSize, total - start), gain);
-    }
-}
-
-// Decay in dB per second: a short noise burst, then the slope of a least-squares line through the output
-// energy in 10 ms windows between fitStart and fitEnd seconds.
-double measureDecay (float size, bool stereo, double fitStart, double fitEnd)
-{
-    auto reverb = makeReverb();
-    reverb->setSize (size);
-    reverb->setHighCut (1.0f);
-    reverb->setLowCut (0.0f);
-    reverb->setWet (1.0f);
-
-    const double rate = 44100.0;
-    const int total = (int) ((fitEnd + 0.01) * rate);
-    const int burst = (int) (0.05 * rate);
-    std::vector<float> left ((size_t) total, 0.0f), right ((size_t) total, 0.0f);
-    Noise noise;
-    for (int n = 0; n < burst; ++n)
-    {
-        left[(size_t) n] = noise.next();
-        right[(size_t) n] = noise.next();
+        const int total = (int)left.size();
+        for (int start = 0; start < total; start += blockSize)
+        {
+            float* channels[2] = { left.data() + start, right != nullptr ? right->data() + start : nullptr };
+            reverb.process (channels, right != nullptr ? 2 : 1, std::min (blockSize, total - start), gain);
+        }
     }
 
-    run (*reverb, left, stereo ? &right : nullptr);
-
-    const int window = 441;
-    double sumT = 0, sumD = 0, sumTT = 0, sumTD = 0;
-    int count = 0;
-    for (int start = burst; start + window <= total; start += window)
+    // Decay in dB per second: a short noise burst, then the slope of a least-squares line through the output
+    // energy in 10 ms windows between fitStart and fitEnd seconds.
+    double measureDecay (float size, bool stereo, double fitStart, double fitEnd)
     {
-        const double t = (start + window / 2) / rate;
-        if (t < fitStart || t > fitEnd)
-            continue;
+        auto reverb = makeReverb();
+        reverb->setSize (size);
+        reverb->setHighCut (1.0f);
+        reverb->setLowCut (0.0f);
+        reverb->setWet (1.0f);
 
-        double energy = 0.0;
-        for (int n = start; n < start + window; ++n)
-            energy += (double) left[(size_t) n] * left[(size_t) n] + (stereo ? (double) right[(size_t) n] * right[(size_t) n] : 0.0);
+        const double rate = 44100.0;
+        const int total = (int)((fitEnd + 0.01) * rate);
+        const int burst = (int)(0.05 * rate);
+        std::vector<float> left ((size_t)total, 0.0f), right ((size_t)total, 0.0f);
+        Noise noise;
+        for (int n = 0; n < burst; ++n)
+        {
+            left[(size_t)n] = noise.next();
+            right[(size_t)n] = noise.next();
+        }
 
-        const double dB = 10.0 * std::log10 (energy);
-        sumT += t;
-        sumD += dB;
-        sumTT += t * t;
-        sumTD += t * dB;
-        ++count;
+        run (*reverb, left, stereo ? &right : nullptr);
+
+        const int window = 441;
+        double sumT = 0, sumD = 0, sumTT = 0, sumTD = 0;
+        int count = 0;
+        for (int start = burst; start + window <= total; start += window)
+        {
+            const double t = (start + window / 2) / rate;
+            if (t < fitStart || t > fitEnd)
+                continue;
+
+            double energy = 0.0;
+            for (int n = start; n < start + window; ++n)
+                energy += (double)left[(size_t)n] * left[(size_t)n] +
+                          (stereo ? (double)right[(size_t)n] * right[(size_t)n] : 0.0);
+
+            const double dB = 10.0 * std::log10 (energy);
+            sumT += t;
+            sumD += dB;
+            sumTT += t * t;
+            sumTD += t * dB;
+            ++count;
+        }
+
+        const double slope = (count * sumTD - sumT * sumD) / (count * sumTT - sumT * sumT);
+        return -slope;
     }
-
-    const double slope = (count * sumTD - sumT * sumD) / (count * sumTT - sumT * sumT);
-    return -slope;
-}
 } // namespace
 
 TEST (FdnReverb, ConstructionSetsLengthsPermutationsAndOscillators)
@@ -112,7 +110,7 @@ TEST (FdnReverb, ConstructionSetsLengthsPermutationsAndOscillators)
             const auto& line = reverb->lines[c][k];
             SCOPED_TRACE (testing::Message() << "line " << c << "," << k);
 
-            EXPECT_EQ (line.length, (float) lengths44k[c][k]);
+            EXPECT_EQ (line.length, (float)lengths44k[c][k]);
             EXPECT_EQ (line.readIndex, lengths44k[c][k]);
             EXPECT_EQ (line.writeIndex, 0);
             EXPECT_EQ (reverb->permutation[c][k], permutations[c][k]);
@@ -141,14 +139,14 @@ TEST (FdnReverb, PrepareRetimesLinesButKeepsOscillatorsAndGains)
     {
         for (int k = 0; k < numLines; ++k)
         {
-            EXPECT_EQ (reverb->lines[c][k].length, (float) lengths48k[c][k]) << c << "," << k;
+            EXPECT_EQ (reverb->lines[c][k].length, (float)lengths48k[c][k]) << c << "," << k;
             EXPECT_EQ (reverb->lines[c][k].readIndex, lengths48k[c][k]) << c << "," << k;
         }
     }
 
     // The tap oscillators keep their 44.1 kHz step, so at other rates they run proportionally faster.
     EXPECT_EQ (reverb->lines[1][3].omega, omega);
-    EXPECT_EQ ((float) reverb->lines[0][0].feedbackGain, gain);
+    EXPECT_EQ ((float)reverb->lines[0][0].feedbackGain, gain);
     EXPECT_EQ (reverb->sampleRate, 48000.0f);
 }
 
@@ -163,19 +161,19 @@ TEST (FdnReverb, SettersFollowTheirCurves)
     EXPECT_NEAR (reverb->lines[0][0].feedbackGain, 0.06302f, 5e-6f);
 
     reverb->setWet (0.5f);
-    EXPECT_EQ ((float) reverb->wetLevel, 0.125f);
+    EXPECT_EQ ((float)reverb->wetLevel, 0.125f);
 
     // A corner of 16 kHz v^2: the pole is exp(-2 pi f / rate).
     reverb->setHighCut (0.8f);
     EXPECT_NEAR (reverb->highCutCoefficient, std::exp (-twoPi * 10240.0 / 44100.0), 1e-6);
-    EXPECT_EQ ((float) reverb->highCutComplement, 1.0f - reverb->highCutCoefficient);
+    EXPECT_EQ ((float)reverb->highCutComplement, 1.0f - reverb->highCutCoefficient);
     reverb->setLowCut (0.2f);
     EXPECT_NEAR (reverb->lowCutCoefficient, std::exp (-twoPi * 640.0 / 44100.0), 1e-6);
 
     // Zero gives a coefficient of exactly 1: the high cut passes nothing, the low cut removes nothing.
     reverb->setHighCut (0.0f);
-    EXPECT_EQ ((float) reverb->highCutCoefficient, 1.0f);
-    EXPECT_EQ ((float) reverb->highCutComplement, 0.0f);
+    EXPECT_EQ ((float)reverb->highCutCoefficient, 1.0f);
+    EXPECT_EQ ((float)reverb->highCutComplement, 0.0f);
 }
 
 TEST (FdnReverb, DecaySlopeFollowsSize)
@@ -188,11 +186,8 @@ TEST (FdnReverb, DecaySlopeFollowsSize)
     };
 
     const Case cases[] = {
-        { 0.0f, 237.7, 0.12, 0.3 },
-        { 0.25f, 21.37, 0.3, 2.0 },
-        { 0.5f, 7.34, 0.5, 4.0 },
-        { 0.75f, 3.93, 0.5, 6.0 },
-        { 1.0f, 2.52, 0.5, 6.0 },
+        { 0.0f, 237.7, 0.12, 0.3 }, { 0.25f, 21.37, 0.3, 2.0 }, { 0.5f, 7.34, 0.5, 4.0 },
+        { 0.75f, 3.93, 0.5, 6.0 },  { 1.0f, 2.52, 0.5, 6.0 },
     };
 
     for (const auto& c : cases)
@@ -252,7 +247,8 @@ TEST (FdnReverb, MonoRunsChannelZeroOnlyAndAdvancesAllOscillators)
     std::vector<float> mono (1000, 0.1f);
     run (*reverb, mono, nullptr, 256);
 
-    EXPECT_EQ (std::vector<float> (reverb->lines[1][2].buffer, reverb->lines[1][2].buffer + FdnReverb::lineSize), before);
+    EXPECT_EQ (std::vector<float> (reverb->lines[1][2].buffer, reverb->lines[1][2].buffer + FdnReverb::lineSize),
+               before);
     EXPECT_EQ (reverb->lines[1][2].readIndex, readBefore);
     EXPECT_EQ (reverb->lines[0][0].writeIndex, (writeBefore0 - 1000) & FdnReverb::lineMask);
     EXPECT_NE (reverb->lines[0][5].y, phaseBefore[0]);
@@ -333,8 +329,8 @@ TEST (FdnReverb, ZeroWetKeepsTheTailForLater)
 
     double energy = 0.0;
     for (const float x : l)
-        energy += (double) x * x;
-    EXPECT_GT (energy / (double) l.size(), 1e-3);
+        energy += (double)x * x;
+    EXPECT_GT (energy / (double)l.size(), 1e-3);
 }
 
 TEST (FdnReverb, ZeroHighCutPassesOnlyTheCreepingOffset)
@@ -355,7 +351,7 @@ TEST (FdnReverb, ZeroHighCutPassesOnlyTheCreepingOffset)
 
     // The high cut's state grows by 1e-10 per sample and nothing else reaches the output.
     for (int n = 0; n < total; ++n)
-        ASSERT_NEAR (left[(size_t) n] - dry[(size_t) n], (n + 1) * 1e-10, 1.2e-7 * std::abs (dry[(size_t) n]) + 1e-9) << n;
+        ASSERT_NEAR (left[(size_t)n] - dry[(size_t)n], (n + 1) * 1e-10, 1.2e-7 * std::abs (dry[(size_t)n]) + 1e-9) << n;
     EXPECT_NEAR (reverb->filterStates[0].highCutState, total * 1e-10, total * 1e-12);
 }
 
@@ -376,7 +372,7 @@ TEST (FdnReverb, OscillatorsRunAtTheirFixedStep)
     }
 
     const int total = 44100;
-    std::vector<float> mono ((size_t) total, 0.0f);
+    std::vector<float> mono ((size_t)total, 0.0f);
     run (*reverb, mono, nullptr, 480);
 
     for (int c = 0; c < 2; ++c)
@@ -387,8 +383,8 @@ TEST (FdnReverb, OscillatorsRunAtTheirFixedStep)
             EXPECT_NEAR (line.y, std::sin (phase[c][k] + total * line.omega), 1e-6) << c << "," << k;
 
             // The moving tap's offset follows the oscillator's value of the last sample.
-            const float m = reverb->modulationDepth * ((float) line.yPrevious + 1.0f);
-            EXPECT_EQ (line.modulationOffset, (int) m);
+            const float m = reverb->modulationDepth * ((float)line.yPrevious + 1.0f);
+            EXPECT_EQ (line.modulationOffset, (int)m);
             EXPECT_GE (line.modulationOffset, 0);
             EXPECT_LE (line.modulationOffset, 55);
         }
@@ -420,7 +416,7 @@ TEST (FdnReverb, IndicesStayMaskedWithTheirDistance)
                 EXPECT_GE (line.writeIndex, 0);
                 EXPECT_LE (line.writeIndex, FdnReverb::lineMask);
                 EXPECT_EQ ((line.readIndex - line.writeIndex) & FdnReverb::lineMask,
-                           (int) line.length & FdnReverb::lineMask)
+                           (int)line.length & FdnReverb::lineMask)
                     << "rate " << rate << " line " << c << "," << k;
             }
         }

@@ -9,14 +9,17 @@ using namespace testing_utilities;
 
 namespace
 {
-    double stepFor (double frequency, double rate) { return 2.0 * std::sin (juce::MathConstants<double>::pi * frequency / rate); }
+    double stepFor (double frequency, double rate)
+    {
+        return 2.0 * std::sin (juce::MathConstants<double>::pi * frequency / rate);
+    }
 
     struct ProcessorAt
     {
         explicit ProcessorAt (double rate) { processor.prepareToPlay (rate, 512); }
         TollyvandrelAudioProcessor processor;
     };
-}
+} // namespace
 
 TEST (ParameterMapping, PersonRowsFollowTheirFrequenciesDelaysAndGainsAtEveryRate)
 {
@@ -46,7 +49,8 @@ TEST (ParameterMapping, PersonRowsFollowTheirFrequenciesDelaysAndGainsAtEveryRat
             EXPECT_FLOAT_EQ (person.pitchModDepth.load(), 0.01f * v);
             EXPECT_FLOAT_EQ (person.delayModDepth.load(), 550.0f * v);
             EXPECT_FLOAT_EQ (person.gain.load(), 0.4f * v + 0.1f);
-            EXPECT_NEAR (person.targetDelay.load(), v * rate / 3.0, 1.01); // truncated, with the constant a step below 1/3
+            EXPECT_NEAR (person.targetDelay.load(), v * rate / 3.0,
+                         1.01); // truncated, with the constant a step below 1/3
         }
     }
 }

@@ -14,7 +14,7 @@ namespace
         layout.outputBuses.add (output);
         return layout;
     }
-}
+} // namespace
 
 TEST (Processor, AcceptsMonoOrStereoWithInputEqualToOutput)
 {
@@ -160,10 +160,12 @@ TEST (Parameters, FollowTheTableInCreationOrder)
         expectParameter (index, globals[index].id, globals[index].name, 0.0f, globals[index].end,
                          globals[index].defaultValue, index == 15);
 
-    const char* suffixes[] = { "parPitchShift", "parPitchModGain", "parPitchModSpeed", "parDelayTime",
-                               "parDelayModGain", "parDelayModSpeed", "parPan", "parGain" };
-    const char* names[] = { "Pitch Shift", "Pitch Mod Gain", "Pitch Mod Speed", "Delay Time",
-                            "Delay Mod Gain", "Delay Mod Speed", "Pan", "Gain" };
+    const char* suffixes[] = { "parPitchShift",   "parPitchModGain",  "parPitchModSpeed", "parDelayTime",
+                               "parDelayModGain", "parDelayModSpeed", "parPan",           "parGain" };
+    const char* names[] = {
+        "Pitch Shift", "Pitch Mod Gain", "Pitch Mod Speed", "Delay Time", "Delay Mod Gain", "Delay Mod Speed", "Pan",
+        "Gain"
+    };
     const float defaults[] = { 0.5f, 0, 0, 0, 0, 0, 0.5f, 0.5f };
 
     for (int person = 0; person < 60; ++person)

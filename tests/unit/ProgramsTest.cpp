@@ -15,12 +15,12 @@ namespace
     using Processor = TollyvandrelAudioProcessor;
 
     const char* const programNames[] = {
-        "Many Monks",     "Brommered Hall",  "Stadium Chant",  "Hello Planet!",      "Alien Ripper",
-        "Bodiless Robot", "Busted Larynx",   "Choirish",       "Descender",          "Evil Snake",
-        "Fat Pack",       "Gated Layer",     "Ghost Maker",    "Lost in the Wash",   "Mental Breakage",
-        "Metal Ear Box",  "Monster Pan",     "Mouse Delirium", "New species 1",      "New species 2",
-        "Ocean Deep",     "Slow Mirror",     "Spin up",        "Up Tilt",            "Down Fire",
-        "Pouring",        "Alien Vocal",     "Bearing Down",   "Slap Happy",         "Complex Reflection",
+        "Many Monks",     "Brommered Hall", "Stadium Chant",  "Hello Planet!",    "Alien Ripper",
+        "Bodiless Robot", "Busted Larynx",  "Choirish",       "Descender",        "Evil Snake",
+        "Fat Pack",       "Gated Layer",    "Ghost Maker",    "Lost in the Wash", "Mental Breakage",
+        "Metal Ear Box",  "Monster Pan",    "Mouse Delirium", "New species 1",    "New species 2",
+        "Ocean Deep",     "Slow Mirror",    "Spin up",        "Up Tilt",          "Down Fire",
+        "Pouring",        "Alien Vocal",    "Bearing Down",   "Slap Happy",       "Complex Reflection",
         "Bubble Rap",     "Stir",
     };
 
@@ -44,7 +44,12 @@ namespace
         processor.valueTreeState.getParameter (id)->setValueNotifyingHost (normalised);
     }
 
-    enum class Action { none, switchToCurrent, clearReverb };
+    enum class Action
+    {
+        none,
+        switchToCurrent,
+        clearReverb
+    };
 
     // The block that follows a burst of noise into a ringing reverb and then the action. The random phases
     // that prepareToPlay draws are seeded, so that every call runs the same engine.
@@ -84,11 +89,8 @@ namespace
         return samples;
     }
 
-    void letTimersRun (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-}
+    void letTimersRun (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+} // namespace
 
 TEST (Programs, BankHoldsThirtyTwoNamedPrograms)
 {
@@ -121,8 +123,10 @@ TEST (Programs, SwitchingAppliesTheProgram)
     EXPECT_FALSE (processor.edited);
 
     processor.setCurrentProgram (0);
-    const float person0[] = { 0.7773972749710083f, 0.0f, 0.09924300014972687f, 0.3079850077629089f,
-                              0.1612800061702728f, 0.1458220034837723f, 0.6567567586898804f, 0.5f };
+    const float person0[] = { 0.7773972749710083f,  0.0f,
+                              0.09924300014972687f, 0.3079850077629089f,
+                              0.1612800061702728f,  0.1458220034837723f,
+                              0.6567567586898804f,  0.5f };
     for (int k = 0; k < ParameterTable::parametersPerPerson; ++k)
         EXPECT_EQ (valueOf (processor, ParameterTable::personParameterId (0, k)), person0[k]) << k;
     EXPECT_EQ (processor.getPopulation(), 50);
@@ -263,14 +267,15 @@ TEST (Programs, RenamingWhileAHostThreadSwitchesProgramsIsSafe)
     TollyvandrelAudioProcessor processor;
     std::atomic<bool> running { true };
 
-    std::thread host ([&]
-    {
-        for (int round = 0; running.load(); ++round)
+    std::thread host (
+        [&]
         {
-            processor.setCurrentProgram (round % 4);
-            juce::ignoreUnused (processor.getProgramName (round % 4));
-        }
-    });
+            for (int round = 0; running.load(); ++round)
+            {
+                processor.setCurrentProgram (round % 4);
+                juce::ignoreUnused (processor.getProgramName (round % 4));
+            }
+        });
 
     for (int round = 0; round < 2000; ++round)
         processor.changeProgramName (round, "Renamed " + juce::String (round));

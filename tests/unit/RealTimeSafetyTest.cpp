@@ -11,12 +11,12 @@
 using namespace testing_utilities;
 
 #if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define TOLLYVANDREL_SANITIZED 1
- #endif
+# if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#  define TOLLYVANDREL_SANITIZED 1
+# endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define TOLLYVANDREL_SANITIZED 1
+# define TOLLYVANDREL_SANITIZED 1
 #endif
 
 #ifndef TOLLYVANDREL_SANITIZED
@@ -25,7 +25,7 @@ namespace
 {
     thread_local bool countingAllocations = false;
     thread_local int allocationCount = 0;
-}
+} // namespace
 
 void* operator new (std::size_t size)
 {
@@ -96,27 +96,28 @@ TEST (RealTimeSafety, ProgramAndStateLoadsRaceTheAudioThreadSafely)
     std::atomic<bool> running { true };
     std::atomic<bool> finite { true };
 
-    std::thread audio ([&]
-    {
-        auto signal = makeNoise (2, 256, 2);
-        juce::MidiBuffer midi;
-
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            auto block = signal;
-            processor.processBlock (block, midi);
-            if (! allFinite (block))
-                finite = false;
-        }
-    });
+            auto signal = makeNoise (2, 256, 2);
+            juce::MidiBuffer midi;
+
+            while (running.load())
+            {
+                auto block = signal;
+                processor.processBlock (block, midi);
+                if (!allFinite (block))
+                    finite = false;
+            }
+        });
 
     for (int round = 0; round < 40; ++round)
     {
         processor.setCurrentProgram (round % 32);
-        setParameter (processor, "parAllpassSpread", (float) (round % 5) / 4.0f);
-        setParameter (processor, "parReverbSize", (float) (round % 3) / 2.0f);
-        setParameter (processor, "P" + juce::String (round % 60) + "_parDelayTime", (float) (round % 7) / 6.0f);
-        processor.setStateInformation (state.getData(), (int) state.getSize());
+        setParameter (processor, "parAllpassSpread", (float)(round % 5) / 4.0f);
+        setParameter (processor, "parReverbSize", (float)(round % 3) / 2.0f);
+        setParameter (processor, "P" + juce::String (round % 60) + "_parDelayTime", (float)(round % 7) / 6.0f);
+        processor.setStateInformation (state.getData(), (int)state.getSize());
     }
 
     running = false;

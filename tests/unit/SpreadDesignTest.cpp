@@ -7,26 +7,37 @@
 
 namespace
 {
-using Lengths = int[SpreadDesign::channels][SpreadDesign::unitsPerChannel];
+    using Lengths = int[SpreadDesign::channels][SpreadDesign::unitsPerChannel];
 
-struct DesignCase
-{
-    float spread;
-    float rate;
-    Lengths lengths;
-};
+    struct DesignCase
+    {
+        float spread;
+        float rate;
+        Lengths lengths;
+    };
 
-const DesignCase designCases[] = {
-    { 0.0f, 44100.0f, { { 48, 32, 27, 21, 8, 14, 11, 11 }, { 48, 39, 26, 22, 9, 9, 6, 2 } } },
-    { 0.5f, 44100.0f, { { 3355, 2169, 1407, 912, 584, 386, 252, 166 }, { 3355, 2175, 1406, 913, 585, 381, 246, 158 } } },
-    { 1.0f, 44100.0f, { { 13278, 8578, 5547, 3586, 2311, 1502, 972, 632 }, { 13278, 8585, 5546, 3587, 2312, 1496, 967, 623 } } },
-    { 0.0f, 48000.0f, { { 52, 35, 29, 23, 8, 16, 12, 12 }, { 52, 42, 29, 24, 10, 10, 6, 3 } } },
-    { 0.5f, 48000.0f, { { 3652, 2361, 1531, 993, 635, 420, 274, 181 }, { 3652, 2367, 1531, 994, 637, 414, 268, 172 } } },
-    { 1.0f, 48000.0f, { { 14452, 9337, 6037, 3904, 2515, 1635, 1058, 688 }, { 14452, 9344, 6037, 3904, 2517, 1629, 1052, 678 } } },
-    { 1.0f, 192000.0f, { { 57810, 37348, 24150, 15616, 10063, 6541, 4234, 2753 }, { 57810, 37378, 24149, 15619, 10069, 6517, 4211, 2714 } } },
-    // Below about 21 kHz the shortest units reach 0 or 1 samples.
-    { 0.0f, 8000.0f, { { 8, 5, 4, 3, 1, 2, 2, 2 }, { 8, 7, 4, 4, 1, 1, 1, 0 } } },
-};
+    const DesignCase designCases[] = {
+        { 0.0f, 44100.0f, { { 48, 32, 27, 21, 8, 14, 11, 11 }, { 48, 39, 26, 22, 9, 9, 6, 2 } } },
+        { 0.5f,
+          44100.0f,
+          { { 3355, 2169, 1407, 912, 584, 386, 252, 166 }, { 3355, 2175, 1406, 913, 585, 381, 246, 158 } } },
+        { 1.0f,
+          44100.0f,
+          { { 13278, 8578, 5547, 3586, 2311, 1502, 972, 632 }, { 13278, 8585, 5546, 3587, 2312, 1496, 967, 623 } } },
+        { 0.0f, 48000.0f, { { 52, 35, 29, 23, 8, 16, 12, 12 }, { 52, 42, 29, 24, 10, 10, 6, 3 } } },
+        { 0.5f,
+          48000.0f,
+          { { 3652, 2361, 1531, 993, 635, 420, 274, 181 }, { 3652, 2367, 1531, 994, 637, 414, 268, 172 } } },
+        { 1.0f,
+          48000.0f,
+          { { 14452, 9337, 6037, 3904, 2515, 1635, 1058, 688 }, { 14452, 9344, 6037, 3904, 2517, 1629, 1052, 678 } } },
+        { 1.0f,
+          192000.0f,
+          { { 57810, 37348, 24150, 15616, 10063, 6541, 4234, 2753 },
+            { 57810, 37378, 24149, 15619, 10069, 6517, 4211, 2714 } } },
+        // Below about 21 kHz the shortest units reach 0 or 1 samples.
+        { 0.0f, 8000.0f, { { 8, 5, 4, 3, 1, 2, 2, 2 }, { 8, 7, 4, 4, 1, 1, 1, 0 } } },
+    };
 } // namespace
 
 TEST (DesignSequence, ValuesAfterEachWarmUpMatchTheReference)
@@ -70,8 +81,7 @@ TEST (SpreadDesign, LengthsMatchTheReferenceAcrossSpreadsAndRates)
 
 TEST (SpreadDesign, SearchedHalfMicrosecondsForFullSpread)
 {
-    const int expected[SpreadDesign::unitsPerChannel] = { 602197, 389047, 251567, 162671,
-                                                          104827, 68141,  44111,  28687 };
+    const int expected[SpreadDesign::unitsPerChannel] = { 602197, 389047, 251567, 162671, 104827, 68141, 44111, 28687 };
 
     // n does not depend on the rate; only the final conversion to samples does.
     for (const float rate : { 44100.0f, 96000.0f })

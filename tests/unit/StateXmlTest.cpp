@@ -27,8 +27,8 @@ namespace
 
         bool operator== (const Snapshot& other) const
         {
-            return values == other.values && name == other.name && program == other.program
-                   && height == other.height && alert == other.alert && loaded == other.loaded;
+            return values == other.values && name == other.name && program == other.program && height == other.height &&
+                   alert == other.alert && loaded == other.loaded;
         }
     };
 
@@ -58,7 +58,7 @@ namespace
         const auto& parameters = processor.getParameters();
 
         for (int i = 0; i < parameters.size(); ++i)
-            parameters[i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 100.0f);
+            parameters[i]->setValueNotifyingHost ((float)((i * 37) % 101) / 100.0f);
     }
 
     // The packed form around raw bytes, which need not be valid text.
@@ -72,14 +72,11 @@ namespace
         return out.getMemoryBlock();
     }
 
-    juce::MemoryBlock packed (const std::string& text)
-    {
-        return packed (text, (int) text.size());
-    }
+    juce::MemoryBlock packed (const std::string& text) { return packed (text, (int)text.size()); }
 
     juce::MemoryBlock withLengthField (juce::MemoryBlock block, int length)
     {
-        const auto field = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+        const auto field = juce::ByteOrder::swapIfBigEndian ((juce::uint32)length);
         std::memcpy (static_cast<char*> (block.getData()) + 4, &field, 4);
         return block;
     }
@@ -109,7 +106,8 @@ namespace
     struct OpenEditor
     {
         explicit OpenEditor (Processor& p)
-            : processor (p), editor (dynamic_cast<TollyvandrelAudioProcessorEditor*> (p.createEditorIfNeeded()))
+            : processor (p)
+            , editor (dynamic_cast<TollyvandrelAudioProcessorEditor*> (p.createEditorIfNeeded()))
         {
         }
 
@@ -122,7 +120,7 @@ namespace
         Processor& processor;
         TollyvandrelAudioProcessorEditor* editor;
     };
-}
+} // namespace
 
 TEST (StateXml, HostStateRoundTripRestoresEverything)
 {
@@ -139,7 +137,7 @@ TEST (StateXml, HostStateRoundTripRestoresEverything)
 
     Processor target;
     target.edited = true;
-    target.setStateInformation (block.getData(), (int) block.getSize());
+    target.setStateInformation (block.getData(), (int)block.getSize());
 
     const auto expected = snapshotOf (source);
     const auto restored = snapshotOf (target);
@@ -241,7 +239,7 @@ TEST (StateXml, EmptyNameTakesOnlyTheLeadingAttributes)
     const auto before = snapshotOf (target);
     target.programLoaded = false;
     target.edited = true;
-    target.setStateInformation (block.getData(), (int) block.getSize());
+    target.setStateInformation (block.getData(), (int)block.getSize());
 
     EXPECT_EQ (snapshotOf (target).values, before.values);
     EXPECT_EQ (target.getCurrentName(), "");
@@ -298,19 +296,9 @@ TEST (StateXml, ParameterTextIsReadAsANumberAndMended)
     };
 
     const Case cases[] = {
-        { "0.25", 0.25f },
-        { "  0.5trailing", 0.5f },
-        { "abc", 0.0f },
-        { "", 0.0f },
-        { "2.5", 1.0f },
-        { "-3", 0.0f },
-        { "1e39", 1.0f },
-        { "-1e300", 0.0f },
-        { "nan", -1.0f },
-        { "-NaN", -1.0f },
-        { "inf", -1.0f },
-        { "-inf", -1.0f },
-        { "1e400", -1.0f },
+        { "0.25", 0.25f }, { "  0.5trailing", 0.5f }, { "abc", 0.0f },    { "", 0.0f },     { "2.5", 1.0f },
+        { "-3", 0.0f },    { "1e39", 1.0f },          { "-1e300", 0.0f }, { "nan", -1.0f }, { "-NaN", -1.0f },
+        { "inf", -1.0f },  { "-inf", -1.0f },         { "1e400", -1.0f },
     };
 
     for (const auto& c : cases)
@@ -367,8 +355,8 @@ TEST (StateXml, StoredEditorHeightIsKeptWithinTheEditorLimits)
     };
 
     const Case cases[] = {
-        { "0", 0 },       { "50", 356 },    { "356", 356 },  { "500", 500 },
-        { "712", 712 },   { "713", 712 },   { "-5", 356 },   { "99999999999999", 712 },
+        { "0", 0 },     { "50", 356 },  { "356", 356 }, { "500", 500 },
+        { "712", 712 }, { "713", 712 }, { "-5", 356 },  { "99999999999999", 712 },
     };
 
     for (const auto& c : cases)
@@ -409,7 +397,12 @@ TEST (StateXml, BadHostDataChangesNothing)
     cases.push_back ({ "empty", {} });
     cases.push_back ({ "header only", juce::MemoryBlock (valid.getData(), 8) });
     cases.push_back ({ "raw xml without the packed header", juce::MemoryBlock (validText.data(), validText.size()) });
-    cases.push_back ({ "wrong magic", [&] { auto b = valid; static_cast<char*> (b.getData())[3] = '?'; return b; }() });
+    cases.push_back ({ "wrong magic", [&]
+                       {
+                           auto b = valid;
+                           static_cast<char*> (b.getData())[3] = '?';
+                           return b;
+                       }() });
     cases.push_back ({ "length zero", withLengthField (valid, 0) });
     cases.push_back ({ "length negative", withLengthField (valid, -20) });
     cases.push_back ({ "truncated inside the element", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) });
@@ -430,7 +423,7 @@ TEST (StateXml, BadHostDataChangesNothing)
         Processor processor;
         processor.programLoaded = false;
         const auto before = snapshotOf (processor);
-        processor.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
+        processor.setStateInformation (c.bytes.getData(), (int)c.bytes.getSize());
         EXPECT_EQ (snapshotOf (processor), before) << c.what;
     }
 
@@ -458,13 +451,19 @@ TEST (StateXml, AcceptedOddHostData)
     const Case cases[] = {
         { "length beyond the data is cut at its end", packed (validText, 1 << 30) },
         { "any root tag", packed (renamedRoot) },
-        { "text after the terminating zero is ignored", [&] { auto b = valid; b.append ("garbage", 7); return b; }() },
+        { "text after the terminating zero is ignored",
+          [&]
+          {
+              auto b = valid;
+              b.append ("garbage", 7);
+              return b;
+          }() },
     };
 
     for (const auto& c : cases)
     {
         Processor processor;
-        processor.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
+        processor.setStateInformation (c.bytes.getData(), (int)c.bytes.getSize());
         EXPECT_EQ (snapshotOf (processor).values, snapshotOf (reference).values) << c.what;
         EXPECT_EQ (processor.getCurrentName(), "Odd") << c.what;
     }
@@ -489,22 +488,27 @@ TEST (StateXml, ParametersAreAppliedUnderTheEngineLock)
 
     struct LockProbe : juce::AudioProcessorParameter::Listener
     {
-        explicit LockProbe (juce::CriticalSection& l) : lock (l) {}
+        explicit LockProbe (juce::CriticalSection& l)
+            : lock (l)
+        {
+        }
 
         void parameterValueChanged (int, float) override
         {
             // The audio thread's try-lock, from another thread as the audio thread would try it.
-            std::thread audio ([this] {
-                if (lock.tryEnter())
+            std::thread audio (
+                [this]
                 {
-                    lock.exit();
-                    ++unlockedCalls;
-                }
-                else
-                {
-                    ++lockedCalls;
-                }
-            });
+                    if (lock.tryEnter())
+                    {
+                        lock.exit();
+                        ++unlockedCalls;
+                    }
+                    else
+                    {
+                        ++lockedCalls;
+                    }
+                });
             audio.join();
         }
 
@@ -537,7 +541,7 @@ TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
     OpenEditor open (processor);
     ASSERT_NE (open.editor, nullptr);
     auto& editor = *open.editor;
-    const float expectedRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
+    const float expectedRatio = (float)editor.background.getWidth() / (float)editor.background.getHeight();
 
     editor.setBounds (10, 20, 700, 480);
     auto element = namedElementWith ("uiHeight", "100");
@@ -561,7 +565,7 @@ TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
 
         EXPECT_EQ (editor.aspectRatio, expectedRatio) << c.height;
         EXPECT_EQ (editor.getBounds(),
-                   juce::Rectangle<int> (10, 20, (int) ((float) c.expectedHeight * expectedRatio), c.expectedHeight))
+                   juce::Rectangle<int> (10, 20, (int)((float)c.expectedHeight * expectedRatio), c.expectedHeight))
             << c.height;
     }
 }
@@ -577,7 +581,7 @@ TEST (StateXml, StateFromAnotherThreadResizesOnTheMessageThread)
     ASSERT_NE (open.editor, nullptr);
     open.editor->setBounds (0, 0, 700, 480);
 
-    std::thread host ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
+    std::thread host ([&] { processor.setStateInformation (block.getData(), (int)block.getSize()); });
     host.join();
 
     EXPECT_EQ (processor.uiHeight, 600);
@@ -594,20 +598,21 @@ TEST (StateXml, OnlyTheStartTagOfTheOuterElementIsRead)
         deepContent += "<a>";
 
     const std::string documents[] = {
-        "<x currentName=\"Kept\" parGlobalDry=\"0.125\"><b></x>",       // mismatched tags
-        "<?a?><x currentName=\"Kept\" parGlobalDry=\"0.125\"><?" "?>text", // the framework's content reader never ends
+        "<x currentName=\"Kept\" parGlobalDry=\"0.125\"><b></x>", // mismatched tags
+        "<?a?><x currentName=\"Kept\" parGlobalDry=\"0.125\"><?"
+        "?>text", // the framework's content reader never ends
         deepContent,
     };
 
     for (const auto& document : documents)
     {
-        auto element = parseStateDocument (juce::String::fromUTF8 (document.data(), (int) document.size()));
+        auto element = parseStateDocument (juce::String::fromUTF8 (document.data(), (int)document.size()));
         ASSERT_NE (element, nullptr) << document.substr (0, 60);
         EXPECT_EQ (element->getNumChildElements(), 0);
 
         Processor processor;
         const auto bytes = packed (document);
-        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        processor.setStateInformation (bytes.getData(), (int)bytes.getSize());
         EXPECT_EQ (processor.getCurrentName(), "Kept") << document.substr (0, 60);
         EXPECT_EQ (processor.valueTreeState.getParameter ("parGlobalDry")->getValue(), 0.125f);
     }

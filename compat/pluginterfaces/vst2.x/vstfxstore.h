@@ -4,12 +4,12 @@
 
 struct fxBank
 {
-    int chunkMagic;       // 'CcnK'
-    int byteSize;         // size of the bank after this field, chunk included
-    int fxMagic;          // 'FBCh' for an opaque chunk
+    int chunkMagic; // 'CcnK'
+    int byteSize;   // size of the bank after this field, chunk included
+    int fxMagic;    // 'FBCh' for an opaque chunk
     int version;
-    int fxID;             // the plug-in's unique ID
-    int fxVersion;        // the plug-in's version code
+    int fxID;      // the plug-in's unique ID
+    int fxVersion; // the plug-in's version code
     int numPrograms;
     char future[128];
 
