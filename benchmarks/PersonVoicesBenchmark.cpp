@@ -55,7 +55,7 @@ namespace
                 p.delayLfo.step = oscillatorStep (0.1f + 2.0f * unit (rng));
                 p.pitchModDepth = 0.01f * unit (rng);
                 p.delayModDepth = 550.0f * unit (rng);
-                p.delay = p.targetDelay = (int)(unit (rng) * sampleRate / 3.0f);
+                p.delay = p.targetDelay = (int) (unit (rng) * sampleRate / 3.0f);
                 p.gain = 0.1f + 0.4f * unit (rng);
             }
 
@@ -88,7 +88,7 @@ namespace
     {
         Ensemble ensemble;
         PersonVoices::Settings settings;
-        settings.population = (int)state.range (0);
+        settings.population = (int) state.range (0);
         settings.numChannels = 2;
 
         for (auto _ : state)
@@ -99,7 +99,7 @@ namespace
         }
 
         using benchmark::Counter;
-        const double frames = (double)span;
+        const double frames = (double) span;
         state.counters["per_frame"] = Counter (frames, Counter::kIsIterationInvariantRate | Counter::kInvert);
         state.counters["per_person_frame"] =
             Counter (frames * settings.population, Counter::kIsIterationInvariantRate | Counter::kInvert);
@@ -124,7 +124,7 @@ namespace
     template <PersonVoices::Path path>
     void BM_PersonVoicesOnPath (benchmark::State& state)
     {
-        if (!PersonVoices::isAvailable (path))
+        if (! PersonVoices::isAvailable (path))
         {
             state.SkipWithError ("path not available on this machine");
             return;
@@ -146,7 +146,7 @@ namespace
         }
 
         using benchmark::Counter;
-        state.counters["per_frame"] = Counter ((double)span, Counter::kIsIterationInvariantRate | Counter::kInvert);
+        state.counters["per_frame"] = Counter ((double) span, Counter::kIsIterationInvariantRate | Counter::kInvert);
     }
 
     BENCHMARK (BM_PersonVoices)->Arg (1)->Arg (15)->Arg (30)->Arg (45)->Arg (60);

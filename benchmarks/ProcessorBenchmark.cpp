@@ -31,7 +31,7 @@ namespace
             for (int k = 0; k < ParameterTable::parametersPerPerson; ++k)
                 set (*processor, ParameterTable::personParameterId (person, k), random.nextFloat());
 
-        set (*processor, "parPopulation", (float)population / 60.0f);
+        set (*processor, "parPopulation", (float) population / 60.0f);
         set (*processor, "parGlobalWet", 0.5f);
         set (*processor, "parGlobalDry", 0.3f);
         set (*processor, "parAllpassSpread", spreadOn ? 0.6f : 0.0f);
@@ -56,8 +56,8 @@ namespace
 
     void reportPerFrame (benchmark::State& state)
     {
-        const auto frames = (double)state.iterations() * blockSize;
-        state.SetItemsProcessed ((int64_t)frames);
+        const auto frames = (double) state.iterations() * blockSize;
+        state.SetItemsProcessed ((int64_t) frames);
         state.counters["time_per_frame"] =
             benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["realtime_factor"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
@@ -87,12 +87,12 @@ static void FullLoad (benchmark::State& state)
     auto processor = makeProcessor (60, true, true);
     runBlocks (state, *processor);
 
-    const double engineBytes = (double)sizeof (TollyvandrelAudioProcessor) + (double)sizeof (FdnReverb) +
+    const double engineBytes = (double) sizeof (TollyvandrelAudioProcessor) + (double) sizeof (FdnReverb) +
                                2.0 * processor->inputCopyCapacity * sizeof (float);
     double spreadBytes = 0.0;
     for (auto& channel : processor->spreadUnits)
         for (auto& unit : channel)
-            spreadBytes += unit.getCapacity() * (double)sizeof (float);
+            spreadBytes += unit.getCapacity() * (double) sizeof (float);
     state.counters["engine_MiB"] = (engineBytes + spreadBytes) / (1024.0 * 1024.0);
 }
 BENCHMARK (FullLoad)->Unit (benchmark::kMicrosecond);
@@ -100,7 +100,7 @@ BENCHMARK (FullLoad)->Unit (benchmark::kMicrosecond);
 // Cost per person and shared cost: the population sweep.
 static void PopulationSweep (benchmark::State& state)
 {
-    auto processor = makeProcessor ((int)state.range (0), true, true);
+    auto processor = makeProcessor ((int) state.range (0), true, true);
     runBlocks (state, *processor);
 }
 BENCHMARK (PopulationSweep)->Arg (1)->Arg (15)->Arg (30)->Arg (45)->Arg (60)->Unit (benchmark::kMicrosecond);
@@ -133,7 +133,7 @@ static void WorstBlockOverTenSeconds (benchmark::State& state)
         const auto input = noise();
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
-        const int blocks = (int)(10.0 * rate / blockSize);
+        const int blocks = (int) (10.0 * rate / blockSize);
         state.ResumeTiming();
 
         for (int block = 0; block < blocks; ++block)

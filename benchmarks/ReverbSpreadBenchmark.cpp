@@ -19,14 +19,14 @@ namespace
         for (auto& x : signal)
         {
             seed = seed * 1664525u + 1013904223u;
-            x = ((float)(seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
+            x = ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.25f;
         }
     }
 
     void setFrameRate (benchmark::State& state)
     {
-        state.SetItemsProcessed ((int64_t)state.iterations() * blockSize);
-        state.counters["ns_per_frame"] = benchmark::Counter ((double)state.iterations() * blockSize,
+        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+        state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 

@@ -35,7 +35,7 @@ static void HostStateRestore (benchmark::State& state)
 
     for (auto _ : state)
     {
-        processor.setStateInformation (states[next].getData(), (int)states[next].getSize());
+        processor.setStateInformation (states[next].getData(), (int) states[next].getSize());
         next ^= 1;
     }
 }

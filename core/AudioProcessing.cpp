@@ -20,7 +20,7 @@ void TollyvandrelAudioProcessor::prepareToPlay (double newSampleRate, int maximu
     const juce::ScopedLock lock (engineLock);
 
     // A host that reports no rate keeps the previous one.
-    const float fs = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? (float)newSampleRate : sampleRate.load();
+    const float fs = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? (float) newSampleRate : sampleRate.load();
     parameterSampleRate = fs;
     sampleRate = fs;
 
@@ -36,7 +36,7 @@ void TollyvandrelAudioProcessor::prepareToPlay (double newSampleRate, int maximu
     {
         for (auto* oscillator : { &person.shift, &person.pitchLfo, &person.delayLfo })
         {
-            const float phase = (float)std::rand() * phasePerRandStep;
+            const float phase = (float) std::rand() * phasePerRandStep;
             oscillator->sine = std::sin (phase);
             oscillator->cosine = std::cos (phase);
         }
@@ -85,7 +85,7 @@ void TollyvandrelAudioProcessor::ensureInputCopyCapacity (int numSamples)
     // Both copies grow together, so a channel that had no input when the capacity last grew is never short.
     for (auto& copy : inputCopies)
     {
-        copy.reset (new float[(size_t)numSamples]);
+        copy.reset (new float[(size_t) numSamples]);
         std::fill (copy.get(), copy.get() + numSamples, 0.0f);
     }
 
@@ -117,7 +117,7 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     // A program or state load holds the engine while it applies its parameters; the block passes through.
     const juce::ScopedTryLock lock (engineLock);
 
-    if (!lock.isLocked())
+    if (! lock.isLocked())
         return;
 
     const juce::ScopedNoDenormals noDenormals;
@@ -140,7 +140,7 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     // With no persons the sum is silent; the gain of one person keeps the bass-cut state and the reverb
     // tail at their level instead of amplifying them.
     const float normalisation =
-        voices.solo ? 5.0f : 5.0f / std::sqrt ((float)juce::jmax (voices.population, 1) + 1e-10f);
+        voices.solo ? 5.0f : 5.0f / std::sqrt ((float) juce::jmax (voices.population, 1) + 1e-10f);
     const float blockGain = normalisation * wetGain.load();
 
     if (numSamples > inputCopyCapacity)
@@ -222,7 +222,7 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 
     if (resetSample < 0)
     {
-        runSpan (0, numSamples, spreadOn && !fadedOut);
+        runSpan (0, numSamples, spreadOn && ! fadedOut);
     }
     else
     {

@@ -43,11 +43,11 @@ namespace
         return { 0, 0 };
     }
 
-    const char* suffixOf (int parameter) { return ParameterTable::personRows[(size_t)parameter].suffix; }
+    const char* suffixOf (int parameter) { return ParameterTable::personRows[(size_t) parameter].suffix; }
 
     void setWholeNumber (const juce::AudioProcessorValueTreeState& tree, const juce::String& id, int value)
     {
-        const float normalised = tree.getParameterRange (id).convertTo0to1 ((float)value);
+        const float normalised = tree.getParameterRange (id).convertTo0to1 ((float) value);
 
         if (auto* parameter = tree.getParameter (id))
             parameter->setValueNotifyingHost (normalised);
@@ -61,7 +61,7 @@ namespace
             return 0;
 
         const float value = juce::jlimit (0.0f, 1.0f, parameter->getValue());
-        return (int)tree.getParameterRange (id).convertFrom0to1 (value);
+        return (int) tree.getParameterRange (id).convertFrom0to1 (value);
     }
 
     float normalisedValue (const juce::AudioProcessorValueTreeState& tree, const juce::String& id)
@@ -92,14 +92,14 @@ int TollyvandrelAudioProcessor::getAxis() const { return getWholeNumber (valueTr
 
 void TollyvandrelAudioProcessor::getAxisParameterIds (juce::String& xSuffix, juce::String& ySuffix) const
 {
-    const auto& axes = axisSuffixes[juce::jlimit (0, (int)std::size (axisSuffixes) - 1, getAxis())];
+    const auto& axes = axisSuffixes[juce::jlimit (0, (int) std::size (axisSuffixes) - 1, getAxis())];
     xSuffix = suffixOf (axes.x);
     ySuffix = suffixOf (axes.y);
 }
 
 juce::Point<float> TollyvandrelAudioProcessor::getPersonPosition (int person) const
 {
-    if (!juce::isPositiveAndBelow (person, numPersons))
+    if (! juce::isPositiveAndBelow (person, numPersons))
         return {};
 
     juce::String xSuffix, ySuffix;
@@ -139,7 +139,7 @@ void TollyvandrelAudioProcessor::randomisePersons (bool allPersons, int mode)
 
             const float lower = rawValue (valueTreeState, randLowerId);
             const float upper = rawValue (valueTreeState, randUpperId);
-            const float r = (float)(std::rand() & 0x7FFF) * (1.0f / 32768.0f);
+            const float r = (float) (std::rand() & 0x7FFF) * (1.0f / 32768.0f);
             const float value = lower + std::abs (upper - lower) * r;
 
             // An inverted bound pair spreads values past 1; the host must only ever hear values in range.

@@ -29,16 +29,16 @@ namespace
 
         digits[length] = '\0';
         const long value = std::strtol (digits, nullptr, 10);
-        return (int)juce::jlimit<long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+        return (int) juce::jlimit<long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
     }
 
     // Truncation towards zero that cannot overflow: a non-finite value (never sent by the framework, but
     // hosts are not to be trusted) gives 0.
     int truncate (float v) noexcept
     {
-        if (!(std::abs (v) < 2.0e9f))
+        if (! (std::abs (v) < 2.0e9f))
             return 0;
-        return (int)v;
+        return (int) v;
     }
 
     bool matches (const char* text, const char* expected) noexcept { return std::strcmp (text, expected) == 0; }

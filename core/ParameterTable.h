@@ -83,11 +83,11 @@ namespace ParameterTable
 
     inline juce::String personParameterId (int person, int parameter)
     {
-        return personPrefix (person) + personRows[(size_t)parameter].suffix;
+        return personPrefix (person) + personRows[(size_t) parameter].suffix;
     }
 
     inline juce::String personParameterName (int person, int parameter)
     {
-        return personPrefix (person) + personRows[(size_t)parameter].nameSuffix;
+        return personPrefix (person) + personRows[(size_t) parameter].nameSuffix;
     }
 } // namespace ParameterTable

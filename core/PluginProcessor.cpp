@@ -52,7 +52,7 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
             valueTreeState.createAndAddParameter (std::make_unique<FloatParameter> (
                 juce::ParameterID { ParameterTable::personParameterId (person, k), parameterVersionHint },
                 ParameterTable::personParameterName (person, k), unitRange,
-                ParameterTable::personRows[(size_t)k].defaultValue));
+                ParameterTable::personRows[(size_t) k].defaultValue));
 
     valueTreeState.state = juce::ValueTree (stateTag);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -26,7 +27,7 @@ namespace
     int readInteger (const juce::String& text)
     {
         const long value = std::strtol (text.toRawUTF8(), nullptr, 10);
-        return (int)juce::jlimit<long> (INT_MIN, INT_MAX, value);
+        return (int) juce::jlimit<long> (INT_MIN, INT_MAX, value);
     }
 
     int readIntegerAttribute (const juce::XmlElement& element, juce::StringRef name, int valueWhenAbsent)
@@ -39,29 +40,59 @@ namespace
         return height == 0 ? 0 : juce::jlimit (minimumEditorHeight, maximumEditorHeight, height);
     }
 
+    // The framework's number reader gathers an exponent's digits in an int. A run of more than eight
+    // significant digits (far outside double's range either way) is shortened to eight nines, which
+    // gives the same infinity or zero without the overflow.
+    juce::String withBoundedExponent (const juce::String& text)
+    {
+        constexpr int maximumDigits = 8;
+        std::string result (text.toRawUTF8());
+
+        for (size_t e = result.find_first_of ("eE"); e != std::string::npos; e = result.find_first_of ("eE", e + 1))
+        {
+            size_t start = e + 1;
+
+            if (start < result.size() && (result[start] == '+' || result[start] == '-'))
+                ++start;
+
+            while (start < result.size() && result[start] == '0')
+                ++start;
+
+            size_t end = start;
+
+            while (end < result.size() && result[end] >= '0' && result[end] <= '9')
+                ++end;
+
+            if (end - start > (size_t) maximumDigits)
+                result.replace (start, end - start, std::string (maximumDigits, '9'));
+        }
+
+        return juce::String::fromUTF8 (result.c_str());
+    }
+
     // A parameter's stored value, or NaN when the element holds none that can be applied. Non-finite text
     // ("nan", "inf", overflowing exponents) counts as absent; anything else is brought into 0..1 before it is
     // narrowed, so no out-of-range double ever meets the float conversion.
     float readParameterValue (const juce::XmlElement& element, juce::StringRef id)
     {
-        if (!element.hasAttribute (id))
+        if (! element.hasAttribute (id))
             return std::numeric_limits<float>::quiet_NaN();
 
-        const double value = element.getStringAttribute (id).getDoubleValue();
+        const double value = withBoundedExponent (element.getStringAttribute (id)).getDoubleValue();
 
-        if (!std::isfinite (value))
+        if (! std::isfinite (value))
             return std::numeric_limits<float>::quiet_NaN();
 
-        return (float)juce::jlimit (0.0, 1.0, value);
+        return (float) juce::jlimit (0.0, 1.0, value);
     }
 
     void resizeEditor (TollyvandrelAudioProcessorEditor& editor, int height)
     {
-        if (!editor.background.isValid())
+        if (! editor.background.isValid())
             return;
 
-        editor.aspectRatio = (float)editor.background.getWidth() / (float)editor.background.getHeight();
-        editor.setBounds (editor.getX(), editor.getY(), (int)((float)height * editor.aspectRatio), height);
+        editor.aspectRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
+        editor.setBounds (editor.getX(), editor.getY(), (int) ((float) height * editor.aspectRatio), height);
     }
 } // namespace
 
@@ -75,7 +106,7 @@ std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
 
     // The framework steps over a multi-byte sequence by its lead byte alone, so malformed UTF-8 would walk it
     // past the end of the text. Its own byte count walks the same way, hence strlen.
-    if (!juce::CharPointer_UTF8::isValidString (raw, (int)std::strlen (raw)))
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
         return {};
 
     // The framework expands the entities a document type declares recursively and without bound.
@@ -98,7 +129,7 @@ void TollyvandrelAudioProcessor::writeStateXml (juce::XmlElement& element)
 
     for (auto* parameter : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            element.setAttribute (withId->paramID, (double)parameter->getValue());
+            element.setAttribute (withId->paramID, (double) parameter->getValue());
 
     edited = false;
 }
@@ -123,11 +154,11 @@ void TollyvandrelAudioProcessor::loadStateFromXml (juce::XmlElement* element)
 
     // Read everything first so that the engine lock covers only the sets themselves.
     const auto& parameters = getParameters();
-    std::vector<float> storedValues ((size_t)parameters.size(), std::numeric_limits<float>::quiet_NaN());
+    std::vector<float> storedValues ((size_t) parameters.size(), std::numeric_limits<float>::quiet_NaN());
 
     for (int i = 0; i < parameters.size(); ++i)
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]))
-            storedValues[(size_t)i] = readParameterValue (*element, withId->paramID);
+            storedValues[(size_t) i] = readParameterValue (*element, withId->paramID);
 
     {
         // No block may run on a half-applied state; the audio thread passes blocks through meanwhile.
@@ -140,7 +171,7 @@ void TollyvandrelAudioProcessor::loadStateFromXml (juce::XmlElement* element)
             if (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter) == nullptr)
                 continue;
 
-            const float stored = storedValues[(size_t)i];
+            const float stored = storedValues[(size_t) i];
             parameter->setValueNotifyingHost (std::isnan (stored) ? parameter->getValue() : stored);
         }
     }
@@ -189,7 +220,7 @@ void TollyvandrelAudioProcessor::setStateInformation (const void* data, int size
     if (juce::ByteOrder::littleEndianInt (bytes) != packedXmlMagic)
         return;
 
-    const auto length = (int)juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
 
     if (length <= 0)
         return;

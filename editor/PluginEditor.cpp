@@ -9,7 +9,7 @@ namespace
         juce::Image image (juce::Image::RGB, width, height, true);
         juce::Graphics g (image);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff23262b), 0.0f, 0.0f, juce::Colour (0xff0f1013), 0.0f,
-                                                 (float)height, false));
+                                                 (float) height, false));
         g.fillAll();
         g.setColour (juce::Colour (0xffdaa520));
         g.setFont (juce::Font (48.0f, juce::Font::bold));
@@ -25,7 +25,7 @@ TollyvandrelAudioProcessorEditor::TollyvandrelAudioProcessorEditor (Tollyvandrel
 {
     designWidth = background.getWidth();
     designHeight = background.getHeight();
-    aspectRatio = (float)designWidth / (float)designHeight;
+    aspectRatio = (float) designWidth / (float) designHeight;
 
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
@@ -39,8 +39,8 @@ TollyvandrelAudioProcessorEditor::~TollyvandrelAudioProcessorEditor() = default;
 
 void TollyvandrelAudioProcessorEditor::setSizeFromHeight (int height)
 {
-    aspectRatio = (float)background.getWidth() / (float)background.getHeight();
-    setSize ((int)((float)height * aspectRatio), height);
+    aspectRatio = (float) background.getWidth() / (float) background.getHeight();
+    setSize ((int) ((float) height * aspectRatio), height);
 }
 
 void TollyvandrelAudioProcessorEditor::paint (juce::Graphics& g)

@@ -43,7 +43,7 @@ struct BassCutFilter
         }
 
         // A non-finite input would otherwise keep the recursion at NaN for good.
-        if (!std::isfinite (py) || !std::isfinite (px))
+        if (! std::isfinite (py) || ! std::isfinite (px))
             px = py = 0.0f;
 
         x1 = px;

@@ -15,7 +15,7 @@ public:
     double next() noexcept
     {
         const double t = x * x;
-        const double r = t - (double)(long long)t;
+        const double r = t - (double) (long long) t;
         x = r + 19.0;
         return r;
     }

@@ -128,9 +128,9 @@ namespace
 
             for (int l = 0; l < allLines; ++l)
             {
-                const float m = st.depth * ((float)st.y[l] + 1.0f);
-                st.offset[l] = (int)m;
-                st.fraction[l] = m - (float)st.offset[l];
+                const float m = st.depth * ((float) st.y[l] + 1.0f);
+                st.offset[l] = (int) m;
+                st.fraction[l] = m - (float) st.offset[l];
 
                 const double next = st.twoCos[l] * st.y[l] - st.yPrevious[l];
                 st.yPrevious[l] = st.y[l];
@@ -194,7 +194,7 @@ FdnReverb::FdnReverb()
     {
         for (int k = 0; k < lineCount; ++k)
         {
-            const int j = (int)(8.0 * sequence.next());
+            const int j = (int) (8.0 * sequence.next());
             std::swap (permutation[c][k], permutation[c][j]);
         }
     }
@@ -203,7 +203,7 @@ FdnReverb::FdnReverb()
 
     for (auto& row : phases)
         for (auto& phi : row)
-            phi = (double)(float)sequence.next() * phaseTurn;
+            phi = (double) (float) sequence.next() * phaseTurn;
 
     for (auto& row : lines)
         for (auto& line : row)
@@ -223,8 +223,8 @@ FdnReverb::FdnReverb()
         for (int k = 0; k < lineCount; ++k)
         {
             auto& line = lines[c][k];
-            const double r = (double)(float)oscillatorSequence.next();
-            line.omega = (r * 1.9239115671689433 + 4.8097789179223582) / (double)sampleRate;
+            const double r = (double) (float) oscillatorSequence.next();
+            line.omega = (r * 1.9239115671689433 + 4.8097789179223582) / (double) sampleRate;
             line.twoCos = 2.0 * std::cos (line.omega);
 
             const double phi = std::fmod (phases[c][k], phaseTurn);
@@ -253,12 +253,12 @@ void FdnReverb::setupLines()
         for (int k = 0; k < lineCount; ++k)
         {
             auto& line = row[k];
-            const float e = std::exp2 ((float)(k * -3) * (1.0f / (float)linesPerChannel));
-            const float r = (float)sequence.next();
+            const float e = std::exp2 ((float) (k * -3) * (1.0f / (float) linesPerChannel));
+            const float r = (float) sequence.next();
             const float ms = r * 35.0f + e * base;
-            const int delay = (int)(samplesPerMillisecond * ms);
+            const int delay = (int) (samplesPerMillisecond * ms);
 
-            line.length = (float)delay;
+            line.length = (float) delay;
             // Kept masked so that hours of decrementing never overflow; only the difference to writeIndex,
             // taken modulo the buffer size, matters.
             line.readIndex = delay & mask;
@@ -290,7 +290,7 @@ void FdnReverb::setSize (float v) noexcept
 {
     const float b = 0.6370253f * std::atan (20.0f * v * std::sqrt (v) + 0.080000006f);
     const float rate = sampleRate;
-    const float norm = std::sqrt ((float)linesPerChannel);
+    const float norm = std::sqrt ((float) linesPerChannel);
 
     for (auto& row : lines)
         for (auto& line : row)

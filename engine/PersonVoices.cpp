@@ -43,22 +43,25 @@ namespace PersonVoices
 #if defined(__SSE2__)
             return _mm_cvttss_si32 (_mm_set_ss (x));
 #else
-            return (x >= -2147483648.0f && x < 2147483648.0f) ? (int)x : INT_MIN;
+            return (x >= -2147483648.0f && x < 2147483648.0f) ? (int) x : INT_MIN;
 #endif
         }
 
         // (w - n) AND mask without signed overflow for any n.
-        inline int ringIndex (int w, int n) noexcept { return (int)(((unsigned)w - (unsigned)n) & (unsigned)ringMask); }
+        inline int ringIndex (int w, int n) noexcept
+        {
+            return (int) (((unsigned) w - (unsigned) n) & (unsigned) ringMask);
+        }
 
         inline void setPosition (Person& p, const Snapshot& s, int w) noexcept
         {
-            float position = p.delayLfo.sine * s.delayModDepth + (float)p.delay;
+            float position = p.delayLfo.sine * s.delayModDepth + (float) p.delay;
 
             if (position < minimumPosition)
                 position = minimumPosition;
 
             const int n = truncateToInt (position);
-            p.readFraction = position - (float)n;
+            p.readFraction = position - (float) n;
             p.readIndex = ringIndex (w, n);
         }
 
@@ -134,7 +137,7 @@ namespace PersonVoices
         {
             const Snapshot s = takeSnapshot (p);
 
-            if (!sounds)
+            if (! sounds)
                 advanceSilent (p, s, writeIndex, numSamples);
             else if (settings.numChannels >= 2)
                 runSounding<true> (p, s, settings.pitchAllStep, rings, writeIndex, out[0], out[1], numSamples);
@@ -153,7 +156,7 @@ namespace PersonVoices
         // J + 1 the very next index.
         int spanForDistances (double lo, double hi) noexcept
         {
-            if (hi - lo >= (double)ringLength)
+            if (hi - lo >= (double) ringLength)
                 return 1;
 
             const double block = std::floor (lo / ringLength);
@@ -162,7 +165,7 @@ namespace PersonVoices
             if (lo == start || hi >= start + ringLength)
                 return 1;
 
-            return (int)std::min ((double)INT_MAX, start + ringLength - hi);
+            return (int) std::min ((double) INT_MAX, start + ringLength - hi);
         }
 
     } // namespace
@@ -180,24 +183,24 @@ namespace PersonVoices
             // Bounding with |k| of at least 0.01 also covers a step that the handler changes before render reads
             // it; the factors on top cover the rounding drift over any span.
             const double s = p.delayLfo.sine, c = p.delayLfo.cosine;
-            const double k = std::max (std::abs ((double)p.delayLfo.step.load()), 0.01);
+            const double k = std::max (std::abs ((double) p.delayLfo.step.load()), 0.01);
 
-            if (!(k < 1.0))
+            if (! (k < 1.0))
                 return 1;
 
             const double energy = s * s + c * c + k * std::abs (s * c);
             const double amplitude = std::sqrt (energy / (1.0 - 0.25 * k * k)) * 1.001 + 0.001;
 
             // A few samples more for the float rounding of the read position.
-            const double swing = amplitude * std::abs ((double)p.delayModDepth.load()) + 4.0;
+            const double swing = amplitude * std::abs ((double) p.delayModDepth.load()) + 4.0;
 
-            if (!std::isfinite (swing))
+            if (! std::isfinite (swing))
                 return 1;
 
             auto spanFor = [swing] (int delay)
             {
-                const double lo = std::max (1.0, std::floor ((double)delay - swing));
-                const double hi = std::max (1.0, std::ceil ((double)delay + swing));
+                const double lo = std::max (1.0, std::floor ((double) delay - swing));
+                const double hi = std::max (1.0, std::ceil ((double) delay + swing));
                 return spanForDistances (lo, hi);
             };
 
@@ -361,7 +364,7 @@ namespace PersonVoices
         if (numSamples <= 0 || population == 0)
             return;
 
-        if (!isAvailable (path) || path == Path::scalar)
+        if (! isAvailable (path) || path == Path::scalar)
         {
             renderScalar (persons, settings, population, rings, writeIndex, out, numSamples);
             return;

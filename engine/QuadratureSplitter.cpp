@@ -34,7 +34,7 @@ void QuadratureSplitter::prepare (float sampleRate) noexcept
     {
         // Deliberately not pre-warped: the design table assumes the linear mapping.
         const float w = pi * 15.0f * designFrequencies[k] / sampleRate;
-        sections[(size_t)k].coefficient = (1.0f - w) / (1.0f + w);
+        sections[(size_t) k].coefficient = (1.0f - w) / (1.0f + w);
     }
 
     clear();
@@ -46,10 +46,10 @@ std::pair<float, float> QuadratureSplitter::processSample (float x) noexcept
     float q = x;
 
     for (int k = 0; k < sectionsPerChain; ++k)
-        p = processSection (sections[(size_t)k], p);
+        p = processSection (sections[(size_t) k], p);
 
     for (int k = sectionsPerChain; k < numSections; ++k)
-        q = processSection (sections[(size_t)k], q);
+        q = processSection (sections[(size_t) k], q);
 
     return { p, q };
 }
@@ -79,8 +79,8 @@ namespace
 
         auto gather = [&] (auto field, int k)
         {
-            return _mm_setr_ps (s0.sections[(size_t)k].*field, s0.sections[(size_t)(k + chain)].*field,
-                                s1.sections[(size_t)k].*field, s1.sections[(size_t)(k + chain)].*field);
+            return _mm_setr_ps (s0.sections[(size_t) k].*field, s0.sections[(size_t) (k + chain)].*field,
+                                s1.sections[(size_t) k].*field, s1.sections[(size_t) (k + chain)].*field);
         };
 
         __m128 a[chain], x1[chain], y1[chain];
@@ -134,17 +134,17 @@ namespace
             _mm_store_ps (xs, x1[k]);
             _mm_store_ps (ys, y1[k]);
 
-            s0.sections[(size_t)k].x1 = xs[0];
-            s0.sections[(size_t)k].y1 = ys[0];
-            s0.sections[(size_t)(k + chain)].x1 = xs[1];
-            s0.sections[(size_t)(k + chain)].y1 = ys[1];
+            s0.sections[(size_t) k].x1 = xs[0];
+            s0.sections[(size_t) k].y1 = ys[0];
+            s0.sections[(size_t) (k + chain)].x1 = xs[1];
+            s0.sections[(size_t) (k + chain)].y1 = ys[1];
 
             if constexpr (stereo)
             {
-                s1.sections[(size_t)k].x1 = xs[2];
-                s1.sections[(size_t)k].y1 = ys[2];
-                s1.sections[(size_t)(k + chain)].x1 = xs[3];
-                s1.sections[(size_t)(k + chain)].y1 = ys[3];
+                s1.sections[(size_t) k].x1 = xs[2];
+                s1.sections[(size_t) k].y1 = ys[2];
+                s1.sections[(size_t) (k + chain)].x1 = xs[3];
+                s1.sections[(size_t) (k + chain)].y1 = ys[3];
             }
         }
     }

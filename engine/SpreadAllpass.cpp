@@ -3,7 +3,7 @@
 #include <algorithm>
 
 SpreadAllpass::SpreadAllpass()
-    : buffer (new float[(size_t)(initialLength + 1)]())
+    : buffer (new float[(size_t) (initialLength + 1)]())
 {
 }
 
@@ -23,7 +23,7 @@ void SpreadAllpass::resize (int newLength)
     if (currentCapacity <= newLength)
     {
         freshCapacity = newLength + growthMargin;
-        fresh.reset (new float[(size_t)freshCapacity]());
+        fresh.reset (new float[(size_t) freshCapacity]());
     }
 
     {
@@ -57,7 +57,7 @@ void SpreadAllpass::reserve (int minimumLength)
         return;
 
     const int freshCapacity = minimumLength + growthMargin;
-    std::unique_ptr<float[]> fresh (new float[(size_t)freshCapacity]());
+    std::unique_ptr<float[]> fresh (new float[(size_t) freshCapacity]());
 
     const juce::ScopedLock sl (lock);
 

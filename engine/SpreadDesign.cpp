@@ -16,7 +16,7 @@ namespace
             ++n;
 
         // Exact for every start value that occurs (below 2^26), so no correction of the truncated root is needed.
-        const int bound = (int)std::sqrt ((double)n);
+        const int bound = (int) std::sqrt ((double) n);
 
         for (int c = 2; c <= bound;)
         {
@@ -47,13 +47,13 @@ SpreadDesign computeSpreadDesign (float spread, float sampleRate) noexcept
     {
         for (int k = 0; k < SpreadDesign::unitsPerChannel; ++k)
         {
-            const float e = std::exp2 ((float)k * -0.63054925f) * energy;
-            const float r = (float)sequence.next();
+            const float e = std::exp2 ((float) k * -0.63054925f) * energy;
+            const float r = (float) sequence.next();
             const float t = r * 500.0f + e;
-            const int n = searchFromOddStart ((int)t);
+            const int n = searchFromOddStart ((int) t);
 
             design.halfMicroseconds[c][k] = n;
-            design.lengths[c][k] = (int)((float)n * 5.0000006e-7f * sampleRate);
+            design.lengths[c][k] = (int) ((float) n * 5.0000006e-7f * sampleRate);
         }
     }
 

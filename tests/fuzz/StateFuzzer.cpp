@@ -34,7 +34,7 @@ namespace
         {
             const float value = parameter->getValue();
 
-            if (!std::isfinite (value) || value < 0.0f || value > 1.0f)
+            if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
                 __builtin_trap();
         }
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     auto& p = processor();
     const auto* bytes = reinterpret_cast<const char*> (data);
-    const int length = (int)juce::jmin (size, (std::size_t)INT_MAX);
+    const int length = (int) juce::jmin (size, (std::size_t) INT_MAX);
 
     p.setStateInformation (bytes, length);
     checkInvariants (p);

@@ -196,7 +196,7 @@ TEST (HostedPlugin, StateRestoresEveryParameterInAFreshInstance)
 
     auto restored = createInstance();
     ASSERT_NE (restored, nullptr);
-    restored->setStateInformation (state.getData(), (int)state.getSize());
+    restored->setStateInformation (state.getData(), (int) state.getSize());
 
     for (int index = 0; index < 496; ++index)
         EXPECT_EQ (restored->getParameters()[index]->getValue(), source->getParameters()[index]->getValue())
@@ -212,7 +212,7 @@ TEST (HostedPlugin, StateTravelsInTheVst2CompatibleEnvelope)
     instance->getStateInformation (hostState);
 
     // JUCE's host keeps the component's stream as base64 text inside its own XML.
-    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     ASSERT_NE (hostXml, nullptr);
     auto* componentState = hostXml->getChildByName ("IComponent");
     ASSERT_NE (componentState, nullptr);
@@ -223,7 +223,7 @@ TEST (HostedPlugin, StateTravelsInTheVst2CompatibleEnvelope)
     auto bigEndian = [bytes] (int offset) { return juce::ByteOrder::bigEndianInt (bytes + offset); };
     auto fourChars = [] (const char* text) { return juce::ByteOrder::bigEndianInt (text); };
 
-    ASSERT_GT (stream.getSize(), (size_t)(16 + 160 + 9));
+    ASSERT_GT (stream.getSize(), (size_t) (16 + 160 + 9));
     EXPECT_EQ (bigEndian (0), fourChars ("VstW"));
     EXPECT_EQ (bigEndian (4), 8u);  // header size
     EXPECT_EQ (bigEndian (8), 1u);  // version
@@ -236,14 +236,14 @@ TEST (HostedPlugin, StateTravelsInTheVst2CompatibleEnvelope)
     EXPECT_EQ (bigEndian (bank + 20), 0x40103u);
 
     // The chunk starts 160 bytes into the bank with the packed state: "VC2!", the length, the one-line XML.
-    const auto chunkSize = (int)bigEndian (bank + 156);
+    const auto chunkSize = (int) bigEndian (bank + 156);
     const char* chunk = bytes + bank + 160;
     EXPECT_EQ (juce::String (chunk, 4), "VC2!");
-    const auto textLength = (int)juce::ByteOrder::littleEndianInt (chunk + 4);
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (chunk + 4);
     EXPECT_LE (textLength + 9, chunkSize);
     EXPECT_EQ (chunk[8 + textLength], 0);
 
-    const juce::String text (chunk + 8, (size_t)textLength);
+    const juce::String text (chunk + 8, (size_t) textLength);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TOLLYVANDREL_4.0 uiHeight=\"0\" "
                                   "currentProgram=\"0\" currentName=\"Many Monks\""));
     EXPECT_FALSE (text.containsChar ('\n'));

@@ -13,7 +13,7 @@ using namespace Steinberg;
 
 namespace
 {
-    using GetFactoryFunction = IPluginFactory*(PLUGIN_API*)();
+    using GetFactoryFunction = IPluginFactory*(PLUGIN_API*) ();
 
     struct Module
     {
@@ -26,10 +26,10 @@ namespace
                 return;
 
             using EntryFunction = bool (PLUGIN_API*) (void*);
-            if (auto entry = (EntryFunction)dlsym (handle, "ModuleEntry"))
+            if (auto entry = (EntryFunction) dlsym (handle, "ModuleEntry"))
                 entered = entry (handle);
 
-            if (auto getFactory = (GetFactoryFunction)dlsym (handle, "GetPluginFactory"))
+            if (auto getFactory = (GetFactoryFunction) dlsym (handle, "GetPluginFactory"))
                 factory = getFactory();
         }
 
@@ -41,7 +41,7 @@ namespace
             using ExitFunction = bool (PLUGIN_API*)();
             if (handle != nullptr)
             {
-                if (auto exit = (ExitFunction)dlsym (handle, "ModuleExit"); exit != nullptr && entered)
+                if (auto exit = (ExitFunction) dlsym (handle, "ModuleExit"); exit != nullptr && entered)
                     exit();
                 dlclose (handle);
             }
@@ -78,7 +78,7 @@ TEST (Vst3Factory, DescribesTheVendorAndTheTwoClasses)
     ASSERT_EQ (module.factory->countClasses(), 2);
 
     IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ (module.factory->queryInterface (IPluginFactory2::iid, (void**)&factory2), kResultOk);
+    ASSERT_EQ (module.factory->queryInterface (IPluginFactory2::iid, (void**) &factory2), kResultOk);
 
     struct Expected
     {

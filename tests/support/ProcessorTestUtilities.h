@@ -48,7 +48,7 @@ namespace testing_utilities
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (!std::isfinite (buffer.getSample (channel, i)))
+                if (! std::isfinite (buffer.getSample (channel, i)))
                     return false;
         return true;
     }

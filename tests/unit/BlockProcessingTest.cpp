@@ -21,7 +21,7 @@ namespace
     {
         for (int channel = 0; channel < a.getNumChannels(); ++channel)
             if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                             sizeof (float) * (size_t)a.getNumSamples()) != 0)
+                             sizeof (float) * (size_t) a.getNumSamples()) != 0)
                 return false;
         return true;
     }
@@ -185,7 +185,7 @@ TEST (BlockProcessing, SoloNormalisesByFiveWhateverThePopulation)
         TollyvandrelAudioProcessor processor;
         setParameter (processor, "parAllpassSpread", 0.0f);
         setParameter (processor, "parReverbWet", 0.0f);
-        setParameter (processor, "parPopulation", (float)population / 60.0f);
+        setParameter (processor, "parPopulation", (float) population / 60.0f);
         setParameter (processor, "parPersonSelected", 0.0f);
         setParameter (processor, "parSolo", soloOn ? 1.0f : 0.0f);
         std::srand (21);

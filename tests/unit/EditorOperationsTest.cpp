@@ -31,7 +31,7 @@ namespace
 
     size_t hostIndex (int person, int k)
     {
-        return (size_t)(ParameterTable::numGlobals + ParameterTable::parametersPerPerson * person + k);
+        return (size_t) (ParameterTable::numGlobals + ParameterTable::parametersPerPerson * person + k);
     }
 
     void setBounds (Processor& processor, float lower, float upper)
@@ -56,7 +56,7 @@ namespace
 
     float randomisedValue (float lower, float upper, int draw)
     {
-        const float r = (float)(draw & 0x7FFF) * (1.0f / 32768.0f);
+        const float r = (float) (draw & 0x7FFF) * (1.0f / 32768.0f);
         return juce::jmin (1.0f, lower + std::abs (upper - lower) * r);
     }
 
@@ -170,22 +170,22 @@ TEST (EditorOperations, RandomiserModesChangeTheirParametersInOrder)
 
     for (int mode = -1; mode <= 10; ++mode)
     {
-        const bool known = mode >= 0 && mode < (int)changedByMode.size();
-        const std::vector<int> changed = known ? changedByMode[(size_t)mode] : std::vector<int>();
-        const int drawsExpected = population * (int)changed.size();
+        const bool known = mode >= 0 && mode < (int) changedByMode.size();
+        const std::vector<int> changed = known ? changedByMode[(size_t) mode] : std::vector<int>();
+        const int drawsExpected = population * (int) changed.size();
         const auto draws = randSequence (drawsExpected + 1);
 
         auto expected = valuesOf (processor);
         int next = 0;
         for (int person = 0; person < population; ++person)
             for (int k : changed)
-                expected[hostIndex (person, k)] = randomisedValue (lower, upper, draws[(size_t)next++]);
+                expected[hostIndex (person, k)] = randomisedValue (lower, upper, draws[(size_t) next++]);
 
         std::srand (seed);
         processor.randomisePersons (true, mode);
 
         EXPECT_EQ (valuesOf (processor), expected) << "mode " << mode;
-        EXPECT_EQ (std::rand(), draws[(size_t)drawsExpected]) << "mode " << mode << " draws one value per change";
+        EXPECT_EQ (std::rand(), draws[(size_t) drawsExpected]) << "mode " << mode << " draws one value per change";
     }
 }
 
@@ -214,7 +214,7 @@ TEST (EditorOperations, RandomiserPersonChoice)
         processor.setPopulation (c.population);
         processor.setPersonSelected (c.selected);
         const auto before = valuesOf (processor);
-        const int drawsExpected = 8 * (int)c.changedPersons.size();
+        const int drawsExpected = 8 * (int) c.changedPersons.size();
         const auto draws = randSequence (drawsExpected + 1);
 
         std::srand (seed);
@@ -223,10 +223,10 @@ TEST (EditorOperations, RandomiserPersonChoice)
         int next = 0;
         for (int person : c.changedPersons)
             for (int k = 0; k < 8; ++k)
-                expected[hostIndex (person, k)] = randomisedValue (0.0f, 1.0f, draws[(size_t)next++]);
+                expected[hostIndex (person, k)] = randomisedValue (0.0f, 1.0f, draws[(size_t) next++]);
 
         EXPECT_EQ (valuesOf (processor), expected) << c.what;
-        EXPECT_EQ (std::rand(), draws[(size_t)drawsExpected]) << c.what;
+        EXPECT_EQ (std::rand(), draws[(size_t) drawsExpected]) << c.what;
     }
 }
 
@@ -250,8 +250,8 @@ TEST (EditorOperations, RandomiserBounds)
 
         for (int i = 0; i < 32; ++i)
         {
-            const float value = processor.getParameters()[(int)hostIndex (i / 8, i % 8)]->getValue();
-            EXPECT_EQ (value, randomisedValue (c.lower, c.upper, draws[(size_t)i])) << c.lower << ", " << c.upper;
+            const float value = processor.getParameters()[(int) hostIndex (i / 8, i % 8)]->getValue();
+            EXPECT_EQ (value, randomisedValue (c.lower, c.upper, draws[(size_t) i])) << c.lower << ", " << c.upper;
             EXPECT_GE (value, juce::jmin (c.lower, 1.0f));
             EXPECT_LE (value, 1.0f);
         }
@@ -260,5 +260,5 @@ TEST (EditorOperations, RandomiserBounds)
     setBounds (processor, 0.25f, 0.25f);
     processor.randomisePersons (true, 0);
     for (int i = 0; i < 32; ++i)
-        EXPECT_EQ (processor.getParameters()[(int)hostIndex (i / 8, i % 8)]->getValue(), 0.25f);
+        EXPECT_EQ (processor.getParameters()[(int) hostIndex (i / 8, i % 8)]->getValue(), 0.25f);
 }

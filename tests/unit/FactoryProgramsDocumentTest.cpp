@@ -73,13 +73,13 @@ namespace
     // What the processor's loader gets from an attribute: a double narrowed to float.
     float loadedValue (const juce::XmlElement& element, const juce::String& id)
     {
-        return (float)element.getDoubleAttribute (id);
+        return (float) element.getDoubleAttribute (id);
     }
 
     juce::String juceDoubleText (float value)
     {
         juce::XmlElement scratch ("scratch");
-        scratch.setAttribute ("value", (double)value);
+        scratch.setAttribute ("value", (double) value);
         return scratch.getStringAttribute ("value");
     }
 } // namespace
@@ -87,13 +87,13 @@ namespace
 TEST (FactoryProgramsDocument, IsUtf8TextWithDeclarationAndUnixLineEnds)
 {
     const auto* bytes = TollyvandrelResources::FactoryPrograms_xml;
-    const auto size = (size_t)TollyvandrelResources::FactoryPrograms_xmlSize;
+    const auto size = (size_t) TollyvandrelResources::FactoryPrograms_xmlSize;
     const std::string text (bytes, size);
 
     EXPECT_EQ (text.rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
     EXPECT_EQ (text.find ('\r'), std::string::npos);
     EXPECT_EQ (text.find ('\0'), std::string::npos);
-    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes, (int)size));
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes, (int) size));
 }
 
 TEST (FactoryProgramsDocument, RootHoldsThirtyTwoEmptyProgramsInIndexOrder)
@@ -221,8 +221,8 @@ TEST_P (FactoryProgramGlobals, MatchTheProgramTable)
          { std::pair { "parPopulation", row.persons }, std::pair { "parPersonSelected", row.selected } })
     {
         const auto value = loadedValue (element, id);
-        EXPECT_EQ (value, populationRange.convertTo0to1 ((float)count)) << id;
-        EXPECT_EQ ((int)populationRange.convertFrom0to1 (value), count) << id;
+        EXPECT_EQ (value, populationRange.convertTo0to1 ((float) count)) << id;
+        EXPECT_EQ ((int) populationRange.convertFrom0to1 (value), count) << id;
     }
 
     const std::pair<const char*, double> threeDecimals[] = {
@@ -240,8 +240,8 @@ TEST_P (FactoryProgramGlobals, MatchTheProgramTable)
 
     const juce::NormalisableRange<float> axisRange (0.0f, 2.0f);
     const auto axis = loadedValue (element, "parAxis");
-    EXPECT_EQ (axis, (float)row.axis / 2.0f);
-    EXPECT_EQ ((int)axisRange.convertFrom0to1 (axis), row.axis);
+    EXPECT_EQ (axis, (float) row.axis / 2.0f);
+    EXPECT_EQ ((int) axisRange.convertFrom0to1 (axis), row.axis);
 }
 
 INSTANTIATE_TEST_SUITE_P (AllPrograms, FactoryProgramGlobals, ::testing::Range (0, programCount),
@@ -271,7 +271,7 @@ TEST (FactoryProgramsDocument, ManyMonksHoldsItsShippedPersons)
 TEST (FactoryProgramsDocument, DownFireFlickersWithoutDelayModulation)
 {
     const auto& downFire = program (24);
-    const int population = (int)std::lround (loadedValue (downFire, "parPopulation") * 60.0f);
+    const int population = (int) std::lround (loadedValue (downFire, "parPopulation") * 60.0f);
     ASSERT_EQ (population, 11);
 
     for (int person = 0; person < population; ++person)

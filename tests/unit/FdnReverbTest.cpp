@@ -25,7 +25,7 @@ namespace
         float next()
         {
             state = state * 1664525u + 1013904223u;
-            return (float)(state >> 8) / 8388608.0f - 1.0f;
+            return (float) (state >> 8) / 8388608.0f - 1.0f;
         }
     };
 
@@ -35,7 +35,7 @@ namespace
     void run (FdnReverb& reverb, std::vector<float>& left, std::vector<float>* right, int blockSize = 512,
               float gain = 1.0f)
     {
-        const int total = (int)left.size();
+        const int total = (int) left.size();
         for (int start = 0; start < total; start += blockSize)
         {
             float* channels[2] = { left.data() + start, right != nullptr ? right->data() + start : nullptr };
@@ -54,14 +54,14 @@ namespace
         reverb->setWet (1.0f);
 
         const double rate = 44100.0;
-        const int total = (int)((fitEnd + 0.01) * rate);
-        const int burst = (int)(0.05 * rate);
-        std::vector<float> left ((size_t)total, 0.0f), right ((size_t)total, 0.0f);
+        const int total = (int) ((fitEnd + 0.01) * rate);
+        const int burst = (int) (0.05 * rate);
+        std::vector<float> left ((size_t) total, 0.0f), right ((size_t) total, 0.0f);
         Noise noise;
         for (int n = 0; n < burst; ++n)
         {
-            left[(size_t)n] = noise.next();
-            right[(size_t)n] = noise.next();
+            left[(size_t) n] = noise.next();
+            right[(size_t) n] = noise.next();
         }
 
         run (*reverb, left, stereo ? &right : nullptr);
@@ -77,8 +77,8 @@ namespace
 
             double energy = 0.0;
             for (int n = start; n < start + window; ++n)
-                energy += (double)left[(size_t)n] * left[(size_t)n] +
-                          (stereo ? (double)right[(size_t)n] * right[(size_t)n] : 0.0);
+                energy += (double) left[(size_t) n] * left[(size_t) n] +
+                          (stereo ? (double) right[(size_t) n] * right[(size_t) n] : 0.0);
 
             const double dB = 10.0 * std::log10 (energy);
             sumT += t;
@@ -110,7 +110,7 @@ TEST (FdnReverb, ConstructionSetsLengthsPermutationsAndOscillators)
             const auto& line = reverb->lines[c][k];
             SCOPED_TRACE (testing::Message() << "line " << c << "," << k);
 
-            EXPECT_EQ (line.length, (float)lengths44k[c][k]);
+            EXPECT_EQ (line.length, (float) lengths44k[c][k]);
             EXPECT_EQ (line.readIndex, lengths44k[c][k]);
             EXPECT_EQ (line.writeIndex, 0);
             EXPECT_EQ (reverb->permutation[c][k], permutations[c][k]);
@@ -139,14 +139,14 @@ TEST (FdnReverb, PrepareRetimesLinesButKeepsOscillatorsAndGains)
     {
         for (int k = 0; k < numLines; ++k)
         {
-            EXPECT_EQ (reverb->lines[c][k].length, (float)lengths48k[c][k]) << c << "," << k;
+            EXPECT_EQ (reverb->lines[c][k].length, (float) lengths48k[c][k]) << c << "," << k;
             EXPECT_EQ (reverb->lines[c][k].readIndex, lengths48k[c][k]) << c << "," << k;
         }
     }
 
     // The tap oscillators keep their 44.1 kHz step, so at other rates they run proportionally faster.
     EXPECT_EQ (reverb->lines[1][3].omega, omega);
-    EXPECT_EQ ((float)reverb->lines[0][0].feedbackGain, gain);
+    EXPECT_EQ ((float) reverb->lines[0][0].feedbackGain, gain);
     EXPECT_EQ (reverb->sampleRate, 48000.0f);
 }
 
@@ -161,19 +161,19 @@ TEST (FdnReverb, SettersFollowTheirCurves)
     EXPECT_NEAR (reverb->lines[0][0].feedbackGain, 0.06302f, 5e-6f);
 
     reverb->setWet (0.5f);
-    EXPECT_EQ ((float)reverb->wetLevel, 0.125f);
+    EXPECT_EQ ((float) reverb->wetLevel, 0.125f);
 
     // A corner of 16 kHz v^2: the pole is exp(-2 pi f / rate).
     reverb->setHighCut (0.8f);
     EXPECT_NEAR (reverb->highCutCoefficient, std::exp (-twoPi * 10240.0 / 44100.0), 1e-6);
-    EXPECT_EQ ((float)reverb->highCutComplement, 1.0f - reverb->highCutCoefficient);
+    EXPECT_EQ ((float) reverb->highCutComplement, 1.0f - reverb->highCutCoefficient);
     reverb->setLowCut (0.2f);
     EXPECT_NEAR (reverb->lowCutCoefficient, std::exp (-twoPi * 640.0 / 44100.0), 1e-6);
 
     // Zero gives a coefficient of exactly 1: the high cut passes nothing, the low cut removes nothing.
     reverb->setHighCut (0.0f);
-    EXPECT_EQ ((float)reverb->highCutCoefficient, 1.0f);
-    EXPECT_EQ ((float)reverb->highCutComplement, 0.0f);
+    EXPECT_EQ ((float) reverb->highCutCoefficient, 1.0f);
+    EXPECT_EQ ((float) reverb->highCutComplement, 0.0f);
 }
 
 TEST (FdnReverb, DecaySlopeFollowsSize)
@@ -329,8 +329,8 @@ TEST (FdnReverb, ZeroWetKeepsTheTailForLater)
 
     double energy = 0.0;
     for (const float x : l)
-        energy += (double)x * x;
-    EXPECT_GT (energy / (double)l.size(), 1e-3);
+        energy += (double) x * x;
+    EXPECT_GT (energy / (double) l.size(), 1e-3);
 }
 
 TEST (FdnReverb, ZeroHighCutPassesOnlyTheCreepingOffset)
@@ -351,7 +351,8 @@ TEST (FdnReverb, ZeroHighCutPassesOnlyTheCreepingOffset)
 
     // The high cut's state grows by 1e-10 per sample and nothing else reaches the output.
     for (int n = 0; n < total; ++n)
-        ASSERT_NEAR (left[(size_t)n] - dry[(size_t)n], (n + 1) * 1e-10, 1.2e-7 * std::abs (dry[(size_t)n]) + 1e-9) << n;
+        ASSERT_NEAR (left[(size_t) n] - dry[(size_t) n], (n + 1) * 1e-10, 1.2e-7 * std::abs (dry[(size_t) n]) + 1e-9)
+            << n;
     EXPECT_NEAR (reverb->filterStates[0].highCutState, total * 1e-10, total * 1e-12);
 }
 
@@ -372,7 +373,7 @@ TEST (FdnReverb, OscillatorsRunAtTheirFixedStep)
     }
 
     const int total = 44100;
-    std::vector<float> mono ((size_t)total, 0.0f);
+    std::vector<float> mono ((size_t) total, 0.0f);
     run (*reverb, mono, nullptr, 480);
 
     for (int c = 0; c < 2; ++c)
@@ -383,8 +384,8 @@ TEST (FdnReverb, OscillatorsRunAtTheirFixedStep)
             EXPECT_NEAR (line.y, std::sin (phase[c][k] + total * line.omega), 1e-6) << c << "," << k;
 
             // The moving tap's offset follows the oscillator's value of the last sample.
-            const float m = reverb->modulationDepth * ((float)line.yPrevious + 1.0f);
-            EXPECT_EQ (line.modulationOffset, (int)m);
+            const float m = reverb->modulationDepth * ((float) line.yPrevious + 1.0f);
+            EXPECT_EQ (line.modulationOffset, (int) m);
             EXPECT_GE (line.modulationOffset, 0);
             EXPECT_LE (line.modulationOffset, 55);
         }
@@ -416,7 +417,7 @@ TEST (FdnReverb, IndicesStayMaskedWithTheirDistance)
                 EXPECT_GE (line.writeIndex, 0);
                 EXPECT_LE (line.writeIndex, FdnReverb::lineMask);
                 EXPECT_EQ ((line.readIndex - line.writeIndex) & FdnReverb::lineMask,
-                           (int)line.length & FdnReverb::lineMask)
+                           (int) line.length & FdnReverb::lineMask)
                     << "rate " << rate << " line " << c << "," << k;
             }
         }

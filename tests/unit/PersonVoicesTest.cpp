@@ -26,7 +26,7 @@ namespace
 
     float oscillatorStep (double frequency, double sampleRate)
     {
-        return (float)(2.0 * std::sin (pi * frequency / sampleRate));
+        return (float) (2.0 * std::sin (pi * frequency / sampleRate));
     }
 
     template <typename T>
@@ -78,7 +78,7 @@ namespace
         };
 
         for (const auto& [name, same] : fields)
-            if (!same)
+            if (! same)
                 return name;
 
         return {};
@@ -137,13 +137,13 @@ namespace
                 Person& p = v.persons[j];
                 p.delayLfo.advance (p.delayLfo.step);
                 p.pitchLfo.advance (p.pitchLfo.step);
-                float position = p.delayLfo.sine * p.delayModDepth + (float)p.delay;
+                float position = p.delayLfo.sine * p.delayModDepth + (float) p.delay;
 
                 if (position < 1.0f)
                     position = 1.0f;
 
-                const int n = (int)position;
-                p.readFraction = position - (float)n;
+                const int n = (int) position;
+                p.readFraction = position - (float) n;
                 p.readIndex = (w - n) & ringMask;
             }
 
@@ -226,7 +226,7 @@ namespace
         Signal (int numSamples)
         {
             for (auto& c : channels)
-                c.assign ((size_t)numSamples, 0.0f);
+                c.assign ((size_t) numSamples, 0.0f);
 
             in[0] = out[0] = channels[0].data();
             in[1] = out[1] = channels[1].data();
@@ -261,7 +261,7 @@ namespace
         for (int n = 0; n < numSamples; ++n)
         {
             const double w = 0.5 - 0.5 * std::cos (2.0 * pi * n / numSamples);
-            sum += w * (double)x[n] * std::polar (1.0, -2.0 * pi * frequency * n / sampleRate);
+            sum += w * (double) x[n] * std::polar (1.0, -2.0 * pi * frequency * n / sampleRate);
             windowSum += w;
         }
 
@@ -280,37 +280,37 @@ namespace
             switch (rng() % 6)
             {
             case 0:
-                return (int)between (0.0, 4.0); // below the minimum read position
+                return (int) between (0.0, 4.0); // below the minimum read position
             case 1:
-                return (int)between (31000.0, 32000.0); // 96 kHz-sized, close to the ring's end
+                return (int) between (31000.0, 32000.0); // 96 kHz-sized, close to the ring's end
             case 2:
-                return (int)between (ringLength - 300.0, ringLength + 3.0); // a span or less from the end
+                return (int) between (ringLength - 300.0, ringLength + 3.0); // a span or less from the end
             case 3:
-                return (int)between (32000.0, 33500.0); // past the ring length: distances wrap
+                return (int) between (32000.0, 33500.0); // past the ring length: distances wrap
             default:
-                return (int)between (0.0, sampleRate / 3.0);
+                return (int) between (0.0, sampleRate / 3.0);
             }
         };
 
         for (auto* o : { &p.shift, &p.pitchLfo, &p.delayLfo })
         {
             const double phase = between (0.0, 2.0 * pi);
-            o->sine = (float)std::sin (phase);
-            o->cosine = (float)std::cos (phase);
+            o->sine = (float) std::sin (phase);
+            o->cosine = (float) std::cos (phase);
         }
 
         p.shift.step = oscillatorStep (between (-80.0, 80.0), sampleRate);
         p.pitchLfo.step = oscillatorStep (between (0.2, 2.8), sampleRate);
         p.delayLfo.step = oscillatorStep (between (0.1, 2.1), sampleRate);
-        p.pitchModDepth = (float)between (0.0, 0.01);
-        p.delayModDepth = (float)between (0.0, (rng() % 2) ? 550.0 : 2.0);
+        p.pitchModDepth = (float) between (0.0, 0.01);
+        p.delayModDepth = (float) between (0.0, (rng() % 2) ? 550.0 : 2.0);
         p.delay = randomDelay();
         p.targetDelay = randomDelay();
-        p.gain = (float)between (0.1, 0.5);
-        p.panLeft = (float)between (0.0, 1.0);
-        p.panRight = (float)between (0.0, 1.0);
+        p.gain = (float) between (0.1, 0.5);
+        p.panLeft = (float) between (0.0, 1.0);
+        p.panRight = (float) between (0.0, 1.0);
         p.readFraction = unit (rng);
-        p.readIndex = (int)(rng() & ringMask);
+        p.readIndex = (int) (rng() & ringMask);
 
         switch (rng() % 4)
         {
@@ -334,7 +334,7 @@ namespace
     }
 
     // Uniform in [-1, 1); cheaper than the standard distributions, which matters for the half million draws here.
-    float randomSignal (std::mt19937& rng) { return (float)(int32_t)rng() * (1.0f / 2147483648.0f); }
+    float randomSignal (std::mt19937& rng) { return (float) (int32_t) rng() * (1.0f / 2147483648.0f); }
 
     void randomiseVoices (Voices& v, std::mt19937& rng)
     {
@@ -348,7 +348,7 @@ namespace
             for (auto& section : splitter.sections)
                 section.x1 = randomSignal (rng), section.y1 = randomSignal (rng);
 
-        v.writeIndex = (int)(rng() & ringMask);
+        v.writeIndex = (int) (rng() & ringMask);
 
         for (auto& p : v.persons)
             randomisePerson (p, rng, 96000.0f);
@@ -382,7 +382,7 @@ namespace
 
     TEST_P (PersonVoicesExactness, MatchesSampleBySampleOrderBitForBit)
     {
-        if (!PersonVoices::isAvailable (GetParam()))
+        if (! PersonVoices::isAvailable (GetParam()))
             GTEST_SKIP() << PersonVoices::pathName (GetParam()) << " is not available here";
 
         std::mt19937 rng (20240611);
@@ -404,13 +404,13 @@ namespace
                     s.population = population;
                     s.numChannels = channels;
                     s.solo = solo;
-                    s.soloPerson = (int)(rng() % (PersonVoices::maxPersons + 1));
+                    s.soloPerson = (int) (rng() % (PersonVoices::maxPersons + 1));
                     s.pitchAllStep = oscillatorStep (randomSignal (rng) * 440.0, 96000.0);
 
                     for (int block = 0; block < 3; ++block)
                     {
-                        const int numSamples = 1 + (int)(rng() % 700);
-                        const int maxSpan = (rng() % 2) ? 256 : 1 + (int)(rng() % 300);
+                        const int numSamples = 1 + (int) (rng() % 700);
+                        const int maxSpan = (rng() % 2) ? 256 : 1 + (int) (rng() % 300);
                         Signal in (numSamples), outExpected (numSamples), outActual (numSamples);
 
                         for (auto& c : in.channels)
@@ -445,7 +445,7 @@ namespace
                         {
                             if (rng() % 8 == 0)
                             {
-                                const int target = (int)(rng() % 33000);
+                                const int target = (int) (rng() % 33000);
                                 expected.persons[j].targetDelay = actual.persons[j].targetDelay = target;
                                 expected.persons[j].fadeStep = actual.persons[j].fadeStep = -Person::fadeRate;
                             }
@@ -472,7 +472,7 @@ namespace
         for (auto& p : v.persons)
         {
             randomisePerson (p, rng, 48000.0f);
-            p.delay = p.targetDelay = (int)(rng() % 16000); // 48 kHz: one third of a second at most
+            p.delay = p.targetDelay = (int) (rng() % 16000); // 48 kHz: one third of a second at most
         }
 
         EXPECT_EQ (PersonVoices::safeSpan (v.persons, 60, 256), 256);
@@ -520,7 +520,7 @@ namespace
             Signal sig (numSamples);
 
             for (int n = 0; n < numSamples; ++n)
-                sig.channels[0][(size_t)n] = (float)std::sin (2.0 * pi * 1000.0 * n / fs);
+                sig.channels[0][(size_t) n] = (float) std::sin (2.0 * pi * 1000.0 * n / fs);
 
             processInSpans (v, s, sig.in, sig.out, numSamples);
 
@@ -563,10 +563,10 @@ namespace
             const int arrival = delay - 1;
 
             for (int i = 0; i < arrival; ++i)
-                ASSERT_EQ (delayed[(size_t)i], 0.0f) << "sample " << i;
+                ASSERT_EQ (delayed[(size_t) i], 0.0f) << "sample " << i;
 
             for (int i = arrival; i < numSamples; ++i)
-                ASSERT_EQ (delayed[(size_t)i], direct[(size_t)(i - arrival)]) << "sample " << i;
+                ASSERT_EQ (delayed[(size_t) i], direct[(size_t) (i - arrival)]) << "sample " << i;
         }
     }
 
@@ -586,7 +586,7 @@ namespace
         Signal ramp (numSamples), out (numSamples);
 
         for (int n = 0; n < numSamples; ++n)
-            ramp.channels[0][(size_t)n] = (float)n;
+            ramp.channels[0][(size_t) n] = (float) n;
 
         processInSpans (v, s, ramp.in, out.out, numSamples);
 
@@ -635,8 +635,8 @@ namespace
 
             for (int i = 0; i < numSamples; ++i)
             {
-                EXPECT_NEAR (out.channels[0][(size_t)i], left * unit.channels[0][(size_t)i], 1.0e-6f);
-                EXPECT_NEAR (out.channels[1][(size_t)i], right * unit.channels[1][(size_t)i], 1.0e-6f);
+                EXPECT_NEAR (out.channels[0][(size_t) i], left * unit.channels[0][(size_t) i], 1.0e-6f);
+                EXPECT_NEAR (out.channels[1][(size_t) i], right * unit.channels[1][(size_t) i], 1.0e-6f);
             }
 
             if (pan == 0.5f)
@@ -675,18 +675,18 @@ namespace
 
     int firstBelowZero (const DipTrace& t, int from = 0)
     {
-        for (size_t i = (size_t)from; i < t.fade.size(); ++i)
+        for (size_t i = (size_t) from; i < t.fade.size(); ++i)
             if (t.fade[i] < 0.0f)
-                return (int)i;
+                return (int) i;
 
         return -1;
     }
 
     int firstAtRest (const DipTrace& t, int from)
     {
-        for (size_t i = (size_t)from; i < t.fade.size(); ++i)
+        for (size_t i = (size_t) from; i < t.fade.size(); ++i)
             if (t.fadeStep[i] == 0.0f)
-                return (int)i;
+                return (int) i;
 
         return -1;
     }
@@ -711,16 +711,16 @@ namespace
         ASSERT_LE (bottom, 5001);
 
         // Before the bottom the old delay holds; at it the delay jumps and the fade keeps its value below 0.
-        EXPECT_EQ (t.delay[(size_t)bottom - 1], 100);
-        EXPECT_EQ (t.delay[(size_t)bottom], 500);
-        EXPECT_GT (t.fade[(size_t)bottom], -0.0002f);
-        EXPECT_EQ (t.fadeStep[(size_t)bottom], 0.0002f);
-        EXPECT_GT (t.fade[(size_t)bottom + 1], 0.0f);
+        EXPECT_EQ (t.delay[(size_t) bottom - 1], 100);
+        EXPECT_EQ (t.delay[(size_t) bottom], 500);
+        EXPECT_GT (t.fade[(size_t) bottom], -0.0002f);
+        EXPECT_EQ (t.fadeStep[(size_t) bottom], 0.0002f);
+        EXPECT_GT (t.fade[(size_t) bottom + 1], 0.0f);
 
         const int rest = firstAtRest (t, bottom);
         ASSERT_GT (rest, 0);
         EXPECT_NEAR (rest - bottom, 5000, 2);
-        EXPECT_EQ (t.fade[(size_t)rest], 1.0f);
+        EXPECT_EQ (t.fade[(size_t) rest], 1.0f);
         EXPECT_EQ (t.fade.back(), 1.0f);
         EXPECT_EQ (t.delay.back(), 500);
     }
@@ -746,8 +746,8 @@ namespace
 
         const int bottom = firstBelowZero (t);
         EXPECT_NEAR (bottom, 2510, 3);
-        EXPECT_EQ (t.delay[(size_t)bottom - 1], 100);
-        EXPECT_EQ (t.delay[(size_t)bottom], 700);
+        EXPECT_EQ (t.delay[(size_t) bottom - 1], 100);
+        EXPECT_EQ (t.delay[(size_t) bottom], 700);
     }
 
     //==============================================================================

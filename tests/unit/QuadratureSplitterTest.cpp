@@ -29,7 +29,7 @@ namespace
 
         for (size_t n = 0; n < x.size(); ++n)
         {
-            const double t = 2.0 * pi * frequency * (double)n / sampleRate;
+            const double t = 2.0 * pi * frequency * (double) n / sampleRate;
             const double basis[3] = { std::sin (t), std::cos (t), 1.0 };
 
             for (int r = 0; r < 3; ++r)
@@ -75,16 +75,16 @@ namespace
     Response measure (double frequency, double sampleRate)
     {
         QuadratureSplitter splitter;
-        splitter.prepare ((float)sampleRate);
+        splitter.prepare ((float) sampleRate);
 
         // Settle for well over the slowest section's time constant, then fit whole periods' worth of samples.
-        const int settle = (int)sampleRate;
-        const int fitted = (int)std::max (sampleRate / 4.0, 8.0 * sampleRate / frequency);
+        const int settle = (int) sampleRate;
+        const int fitted = (int) std::max (sampleRate / 4.0, 8.0 * sampleRate / frequency);
         std::vector<double> p, q;
 
         for (int n = 0; n < settle + fitted; ++n)
         {
-            const auto [pn, qn] = splitter.processSample ((float)std::sin (2.0 * pi * frequency * n / sampleRate));
+            const auto [pn, qn] = splitter.processSample ((float) std::sin (2.0 * pi * frequency * n / sampleRate));
 
             if (n >= settle)
             {
@@ -108,7 +108,7 @@ namespace
             for (int k = 0; k < QuadratureSplitter::numSections; ++k)
             {
                 const double w = pi * 15.0 * designFrequencies[k] / rate;
-                const auto& section = splitter.sections[(size_t)k];
+                const auto& section = splitter.sections[(size_t) k];
                 EXPECT_NEAR (section.coefficient, (1.0 - w) / (1.0 + w), 1.0e-6)
                     << "rate " << rate << ", section " << k;
                 EXPECT_EQ (section.x1, 0.0f);
@@ -162,15 +162,15 @@ namespace
         const QuadratureSplitter prepared = splitter;
 
         for (int n = 0; n < 100; ++n)
-            splitter.processSample ((float)n);
+            splitter.processSample ((float) n);
 
         splitter.clear();
 
         for (int k = 0; k < QuadratureSplitter::numSections; ++k)
         {
-            EXPECT_EQ (splitter.sections[(size_t)k].coefficient, prepared.sections[(size_t)k].coefficient);
-            EXPECT_EQ (splitter.sections[(size_t)k].x1, 0.0f);
-            EXPECT_EQ (splitter.sections[(size_t)k].y1, 0.0f);
+            EXPECT_EQ (splitter.sections[(size_t) k].coefficient, prepared.sections[(size_t) k].coefficient);
+            EXPECT_EQ (splitter.sections[(size_t) k].x1, 0.0f);
+            EXPECT_EQ (splitter.sections[(size_t) k].y1, 0.0f);
         }
     }
 
@@ -201,7 +201,7 @@ namespace
 
             for (int c = 0; c < 2; ++c)
             {
-                input[c].resize ((size_t)numSamples);
+                input[c].resize ((size_t) numSamples);
 
                 for (auto& x : input[c])
                     x = signal (rng);

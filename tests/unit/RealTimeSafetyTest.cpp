@@ -106,7 +106,7 @@ TEST (RealTimeSafety, ProgramAndStateLoadsRaceTheAudioThreadSafely)
             {
                 auto block = signal;
                 processor.processBlock (block, midi);
-                if (!allFinite (block))
+                if (! allFinite (block))
                     finite = false;
             }
         });
@@ -114,10 +114,10 @@ TEST (RealTimeSafety, ProgramAndStateLoadsRaceTheAudioThreadSafely)
     for (int round = 0; round < 40; ++round)
     {
         processor.setCurrentProgram (round % 32);
-        setParameter (processor, "parAllpassSpread", (float)(round % 5) / 4.0f);
-        setParameter (processor, "parReverbSize", (float)(round % 3) / 2.0f);
-        setParameter (processor, "P" + juce::String (round % 60) + "_parDelayTime", (float)(round % 7) / 6.0f);
-        processor.setStateInformation (state.getData(), (int)state.getSize());
+        setParameter (processor, "parAllpassSpread", (float) (round % 5) / 4.0f);
+        setParameter (processor, "parReverbSize", (float) (round % 3) / 2.0f);
+        setParameter (processor, "P" + juce::String (round % 60) + "_parDelayTime", (float) (round % 7) / 6.0f);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
     }
 
     running = false;

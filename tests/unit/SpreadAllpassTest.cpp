@@ -23,9 +23,9 @@ namespace
 
     std::vector<float> impulseResponse (SpreadAllpass& unit, int numSamples, int impulseAt = 0)
     {
-        std::vector<float> out ((size_t)numSamples);
+        std::vector<float> out ((size_t) numSamples);
         for (int n = 0; n < numSamples; ++n)
-            out[(size_t)n] = unit.processSample (n == impulseAt ? 1.0f : 0.0f);
+            out[(size_t) n] = unit.processSample (n == impulseAt ? 1.0f : 0.0f);
         return out;
     }
 
@@ -37,7 +37,7 @@ namespace
         float next()
         {
             state = state * 1664525u + 1013904223u;
-            return (float)(state >> 8) / 8388608.0f - 1.0f;
+            return (float) (state >> 8) / 8388608.0f - 1.0f;
         }
     };
 } // namespace
@@ -62,14 +62,14 @@ TEST (SpreadAllpass, MagnitudeResponseIsFlat)
         const auto h = impulseResponse (unit, length * 60 + 1);
 
         EXPECT_FLOAT_EQ (h[0], -g);
-        EXPECT_FLOAT_EQ (h[(size_t)length], 1.0f - g * g);
+        EXPECT_FLOAT_EQ (h[(size_t) length], 1.0f - g * g);
 
         for (int m = 0; m < 48; ++m)
         {
             const double omega = M_PI * (m + 0.37) / 48.0;
             std::complex<double> sum = 0.0;
             for (size_t n = 0; n < h.size(); ++n)
-                sum += (double)h[n] * std::polar (1.0, -omega * (double)n);
+                sum += (double) h[n] * std::polar (1.0, -omega * (double) n);
 
             EXPECT_NEAR (std::abs (sum), 1.0, 1e-5) << "length " << length << " omega " << omega;
         }
@@ -89,7 +89,7 @@ TEST (SpreadAllpass, ShortestLengthsActAsOneSampleAllpass)
         EXPECT_EQ (h[0], 0.0f);
         EXPECT_FLOAT_EQ (h[1], -g);
         for (size_t n = 2; n < h.size(); ++n)
-            EXPECT_NEAR (h[n], (1.0f - g * g) * std::pow (g, (float)n - 2.0f), 1e-6f)
+            EXPECT_NEAR (h[n], (1.0f - g * g) * std::pow (g, (float) n - 2.0f), 1e-6f)
                 << "length " << length << " n " << n;
 
         EXPECT_EQ (unit.getIndex(), 0);
@@ -108,21 +108,21 @@ TEST (SpreadAllpass, DesignedChainsPreserveNoiseEnergy)
 
         // A noise burst followed by silence long enough for every unit's tail to fall below 1e-9.
         const int burst = 4096;
-        std::vector<float> signal ((size_t)(burst + 60 * 8 * 3355), 0.0f);
+        std::vector<float> signal ((size_t) (burst + 60 * 8 * 3355), 0.0f);
         Noise noise;
         double inputEnergy = 0.0;
         for (int n = 0; n < burst; ++n)
         {
-            signal[(size_t)n] = noise.next();
-            inputEnergy += (double)signal[(size_t)n] * signal[(size_t)n];
+            signal[(size_t) n] = noise.next();
+            inputEnergy += (double) signal[(size_t) n] * signal[(size_t) n];
         }
 
         for (auto& unit : units)
-            unit.processSpan (signal.data(), (int)signal.size());
+            unit.processSpan (signal.data(), (int) signal.size());
 
         double outputEnergy = 0.0;
         for (const float y : signal)
-            outputEnergy += (double)y * y;
+            outputEnergy += (double) y * y;
 
         EXPECT_NEAR (outputEnergy / inputEnergy, 1.0, 1e-4) << "channel " << channel;
     }
@@ -140,7 +140,7 @@ TEST (SpreadAllpass, SpanMatchesSampleStepsPlusOffset)
     // Spans of odd sizes so that they start and end at every phase of the index wrap.
     for (const int spanSize : { 1, 5, 13, 31, 2, 64 })
     {
-        block.resize ((size_t)spanSize);
+        block.resize ((size_t) spanSize);
         for (auto& x : block)
             x = noise.next();
 
@@ -151,7 +151,7 @@ TEST (SpreadAllpass, SpanMatchesSampleStepsPlusOffset)
         bySpan.processSpan (block.data(), spanSize);
 
         for (int n = 0; n < spanSize; ++n)
-            ASSERT_EQ (block[(size_t)n], expected[(size_t)n]) << "span " << spanSize << " sample " << n;
+            ASSERT_EQ (block[(size_t) n], expected[(size_t) n]) << "span " << spanSize << " sample " << n;
 
         EXPECT_EQ (bySpan.getIndex(), bySample.getIndex());
         EXPECT_EQ (bySpan.getLastOutput(), bySample.getLastOutput());
@@ -242,9 +242,9 @@ TEST (SpreadAllpass, ResizeWhileAnotherThreadProcessesStaysInBounds)
         [&]
         {
             std::vector<float> block (64, 0.25f);
-            while (!stop.load())
+            while (! stop.load())
             {
-                unit.processSpan (block.data(), (int)block.size());
+                unit.processSpan (block.data(), (int) block.size());
                 for (auto& x : block)
                     x = std::isfinite (x) ? x * 0.5f + 0.25f : 0.0f;
                 spans.fetch_add (1);

@@ -58,7 +58,7 @@ namespace
         const auto& parameters = processor.getParameters();
 
         for (int i = 0; i < parameters.size(); ++i)
-            parameters[i]->setValueNotifyingHost ((float)((i * 37) % 101) / 100.0f);
+            parameters[i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 100.0f);
     }
 
     // The packed form around raw bytes, which need not be valid text.
@@ -72,11 +72,11 @@ namespace
         return out.getMemoryBlock();
     }
 
-    juce::MemoryBlock packed (const std::string& text) { return packed (text, (int)text.size()); }
+    juce::MemoryBlock packed (const std::string& text) { return packed (text, (int) text.size()); }
 
     juce::MemoryBlock withLengthField (juce::MemoryBlock block, int length)
     {
-        const auto field = juce::ByteOrder::swapIfBigEndian ((juce::uint32)length);
+        const auto field = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
         std::memcpy (static_cast<char*> (block.getData()) + 4, &field, 4);
         return block;
     }
@@ -137,7 +137,7 @@ TEST (StateXml, HostStateRoundTripRestoresEverything)
 
     Processor target;
     target.edited = true;
-    target.setStateInformation (block.getData(), (int)block.getSize());
+    target.setStateInformation (block.getData(), (int) block.getSize());
 
     const auto expected = snapshotOf (source);
     const auto restored = snapshotOf (target);
@@ -239,7 +239,7 @@ TEST (StateXml, EmptyNameTakesOnlyTheLeadingAttributes)
     const auto before = snapshotOf (target);
     target.programLoaded = false;
     target.edited = true;
-    target.setStateInformation (block.getData(), (int)block.getSize());
+    target.setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_EQ (snapshotOf (target).values, before.values);
     EXPECT_EQ (target.getCurrentName(), "");
@@ -296,9 +296,23 @@ TEST (StateXml, ParameterTextIsReadAsANumberAndMended)
     };
 
     const Case cases[] = {
-        { "0.25", 0.25f }, { "  0.5trailing", 0.5f }, { "abc", 0.0f },    { "", 0.0f },     { "2.5", 1.0f },
-        { "-3", 0.0f },    { "1e39", 1.0f },          { "-1e300", 0.0f }, { "nan", -1.0f }, { "-NaN", -1.0f },
-        { "inf", -1.0f },  { "-inf", -1.0f },         { "1e400", -1.0f },
+        { "0.25", 0.25f },
+        { "  0.5trailing", 0.5f },
+        { "abc", 0.0f },
+        { "", 0.0f },
+        { "2.5", 1.0f },
+        { "-3", 0.0f },
+        { "1e39", 1.0f },
+        { "-1e300", 0.0f },
+        { "nan", -1.0f },
+        { "-NaN", -1.0f },
+        { "inf", -1.0f },
+        { "-inf", -1.0f },
+        { "1e400", -1.0f },
+        // Exponents whose digits would overflow the reader's int.
+        { "1e5880158930", -1.0f },
+        { "0.5e-99999999999999", 0.0f },
+        { "0.5e0000000000000000", 0.5f },
     };
 
     for (const auto& c : cases)
@@ -423,7 +437,7 @@ TEST (StateXml, BadHostDataChangesNothing)
         Processor processor;
         processor.programLoaded = false;
         const auto before = snapshotOf (processor);
-        processor.setStateInformation (c.bytes.getData(), (int)c.bytes.getSize());
+        processor.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
         EXPECT_EQ (snapshotOf (processor), before) << c.what;
     }
 
@@ -463,7 +477,7 @@ TEST (StateXml, AcceptedOddHostData)
     for (const auto& c : cases)
     {
         Processor processor;
-        processor.setStateInformation (c.bytes.getData(), (int)c.bytes.getSize());
+        processor.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
         EXPECT_EQ (snapshotOf (processor).values, snapshotOf (reference).values) << c.what;
         EXPECT_EQ (processor.getCurrentName(), "Odd") << c.what;
     }
@@ -541,7 +555,7 @@ TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
     OpenEditor open (processor);
     ASSERT_NE (open.editor, nullptr);
     auto& editor = *open.editor;
-    const float expectedRatio = (float)editor.background.getWidth() / (float)editor.background.getHeight();
+    const float expectedRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
 
     editor.setBounds (10, 20, 700, 480);
     auto element = namedElementWith ("uiHeight", "100");
@@ -565,7 +579,7 @@ TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
 
         EXPECT_EQ (editor.aspectRatio, expectedRatio) << c.height;
         EXPECT_EQ (editor.getBounds(),
-                   juce::Rectangle<int> (10, 20, (int)((float)c.expectedHeight * expectedRatio), c.expectedHeight))
+                   juce::Rectangle<int> (10, 20, (int) ((float) c.expectedHeight * expectedRatio), c.expectedHeight))
             << c.height;
     }
 }
@@ -581,7 +595,7 @@ TEST (StateXml, StateFromAnotherThreadResizesOnTheMessageThread)
     ASSERT_NE (open.editor, nullptr);
     open.editor->setBounds (0, 0, 700, 480);
 
-    std::thread host ([&] { processor.setStateInformation (block.getData(), (int)block.getSize()); });
+    std::thread host ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
     host.join();
 
     EXPECT_EQ (processor.uiHeight, 600);
@@ -606,13 +620,13 @@ TEST (StateXml, OnlyTheStartTagOfTheOuterElementIsRead)
 
     for (const auto& document : documents)
     {
-        auto element = parseStateDocument (juce::String::fromUTF8 (document.data(), (int)document.size()));
+        auto element = parseStateDocument (juce::String::fromUTF8 (document.data(), (int) document.size()));
         ASSERT_NE (element, nullptr) << document.substr (0, 60);
         EXPECT_EQ (element->getNumChildElements(), 0);
 
         Processor processor;
         const auto bytes = packed (document);
-        processor.setStateInformation (bytes.getData(), (int)bytes.getSize());
+        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
         EXPECT_EQ (processor.getCurrentName(), "Kept") << document.substr (0, 60);
         EXPECT_EQ (processor.valueTreeState.getParameter ("parGlobalDry")->getValue(), 0.125f);
     }
