@@ -286,3 +286,25 @@ TEST (Programs, RenamingWhileAHostThreadSwitchesProgramsIsSafe)
     for (int index = 0; index < 4; ++index)
         EXPECT_TRUE (processor.getProgramName (index).isNotEmpty());
 }
+
+TEST (Programs, EveryProgramAppliesAllItsValues)
+{
+    Processor processor;
+
+    for (int index = 31; index >= 0; --index) // from the end, so that program 0 is a change too
+    {
+        processor.setCurrentProgram (index);
+        const auto program = processor.presetBank->copyProgram (index);
+        ASSERT_NE (program, nullptr);
+
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+            ASSERT_NE (withId, nullptr);
+            EXPECT_EQ (parameter->getValue(), (float) program->getDoubleAttribute (withId->paramID))
+                << index << " " << withId->paramID;
+        }
+
+        EXPECT_EQ (processor.getCurrentName(), program->getStringAttribute ("currentName"));
+    }
+}
