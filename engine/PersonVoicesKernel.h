@@ -127,28 +127,67 @@ namespace PersonVoices
                 p.readIndex = l.readIndex[j];
             }
 
-            // One turn of the position stage's two LFOs: the delay LFO, then the pitch LFO.
-            template <typename V, typename F = typename V::F>
-            PERSON_VOICES_TARGET inline void turnLfos (F& delaySine, F& delayCosine, F& pitchSine, F& pitchCosine,
-                                                       F delayStep, F pitchStep) noexcept
+            // The position stage of one group: the delay and pitch LFOs and the read position that follows the
+            // delay LFO, for consecutive samples from a ring write index on.
+            template <typename V>
+            struct PositionStage
             {
-                delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
-                delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
-                pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
-                pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
-            }
+                using F = typename V::F;
+                using I = typename V::I;
 
-            // The read distance n = trunc (max (1, P)) with P = delay LFO x depth + delay; fraction := P - n.
-            // max (1, P) keeps a NaN P, as the scalar "if (P < 1) P = 1" does.
-            template <typename V, typename F = typename V::F>
-            PERSON_VOICES_TARGET inline typename V::I readDistance (F delaySine, F delayDepth, F delayFloat,
-                                                                    F& fraction) noexcept
-            {
-                const F position = V::max (V::set (1.0f), V::add (V::mul (delaySine, delayDepth), delayFloat));
-                const auto n = V::truncate (position);
-                fraction = V::sub (position, V::toFloat (n));
-                return n;
-            }
+                F delaySine, delayCosine, pitchSine, pitchCosine;
+                F delayStep, delayDepth, pitchStep;
+                I w;
+
+                PERSON_VOICES_TARGET PositionStage (const Lanes& l, int o, int writeIndex) noexcept
+                    : delaySine (V::load (l.delaySine + o))
+                    , delayCosine (V::load (l.delayCosine + o))
+                    , pitchSine (V::load (l.pitchSine + o))
+                    , pitchCosine (V::load (l.pitchCosine + o))
+                    , delayStep (V::load (l.delayStep + o))
+                    , delayDepth (V::load (l.delayDepth + o))
+                    , pitchStep (V::load (l.pitchStep + o))
+                    , w (V::setInt (writeIndex))
+                {
+                }
+
+                // One turn of both LFOs: the delay LFO, then the pitch LFO.
+                PERSON_VOICES_TARGET void turnLfos() noexcept
+                {
+                    delaySine = V::sub (delaySine, V::mul (delayStep, delayCosine));
+                    delayCosine = V::add (delayCosine, V::mul (delayStep, delaySine));
+                    pitchSine = V::sub (pitchSine, V::mul (pitchStep, pitchCosine));
+                    pitchCosine = V::add (pitchCosine, V::mul (pitchStep, pitchSine));
+                }
+
+                // The ring index J of the older sample read at the current write index, with P = delay LFO x depth
+                // + delay, n = trunc (max (1, P)) and fraction := P - n. max (1, P) keeps a NaN P, as the scalar
+                // "if (P < 1) P = 1" does.
+                PERSON_VOICES_TARGET I readIndex (F delayFloat, F& fraction) const noexcept
+                {
+                    const F position = V::max (V::set (1.0f), V::add (V::mul (delaySine, delayDepth), delayFloat));
+                    const I n = V::truncate (position);
+                    fraction = V::sub (position, V::toFloat (n));
+                    return V::andInt (V::subInt (w, n), V::setInt (ringMask));
+                }
+
+                // The whole stage for one sample, moving on to the next write index.
+                PERSON_VOICES_TARGET I advance (F delayFloat, F& fraction) noexcept
+                {
+                    turnLfos();
+                    const I index = readIndex (delayFloat, fraction);
+                    w = V::addInt (w, V::setInt (1));
+                    return index;
+                }
+
+                PERSON_VOICES_TARGET void store (Lanes& l, int o) const noexcept
+                {
+                    V::store (l.delaySine + o, delaySine);
+                    V::store (l.delayCosine + o, delayCosine);
+                    V::store (l.pitchSine + o, pitchSine);
+                    V::store (l.pitchCosine + o, pitchCosine);
+                }
+            };
 
             // One channel's single-sideband voice, interpolated between the ring frames at J and J + 1.
             template <typename V, typename F = typename V::F>
@@ -173,11 +212,9 @@ namespace PersonVoices
                 constexpr int width = V::width;
                 const int o = first;
 
-                F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
-                F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
+                PositionStage<V> position (l, o, writeIndex);
                 F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
-                const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
-                const F pitchStep = V::load (l.pitchStep + o), pitchDepth = V::load (l.pitchDepth + o);
+                const F pitchDepth = V::load (l.pitchDepth + o);
                 const F shiftStep = V::load (l.shiftStep + o), pitchAll = V::set (pitchAllStep);
                 const F gain = V::load (l.gain + o), panLeft = V::load (l.panLeft + o),
                         panRight = V::load (l.panRight + o);
@@ -188,19 +225,13 @@ namespace PersonVoices
 
                 F delayFloat = V::toFloat (delay);
                 const F zero = V::set (0.0f), one = V::set (1.0f), rise = V::set (Person::fadeRate);
-                const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
-                I w = V::setInt (writeIndex);
                 alignas (32) int offsets[width];
 
                 for (int i = 0; i < numSamples; ++i)
                 {
-                    turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
+                    index = position.advance (delayFloat, fraction);
 
-                    index =
-                        V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)), mask);
-                    w = V::addInt (w, oneInt);
-
-                    const F s = V::add (V::add (V::mul (pitchDepth, pitchSine), shiftStep), pitchAll);
+                    const F s = V::add (V::add (V::mul (pitchDepth, position.pitchSine), shiftStep), pitchAll);
                     shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
                     shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
 
@@ -234,10 +265,7 @@ namespace PersonVoices
                     fadeStep = V::select (top, zero, fadeStep);
                 }
 
-                V::store (l.delaySine + o, delaySine);
-                V::store (l.delayCosine + o, delayCosine);
-                V::store (l.pitchSine + o, pitchSine);
-                V::store (l.pitchCosine + o, pitchCosine);
+                position.store (l, o);
                 V::store (l.shiftSine + o, shiftSine);
                 V::store (l.shiftCosine + o, shiftCosine);
                 V::store (l.fade + o, fade);
@@ -264,33 +292,21 @@ namespace PersonVoices
                 alignas (32) float pitchSines[chunkLength * width];
 
                 {
-                    F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
-                    F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
-                    const F delayStep = V::load (l.delayStep + o), delayDepth = V::load (l.delayDepth + o);
-                    const F pitchStep = V::load (l.pitchStep + o);
+                    PositionStage<V> position (l, o, writeIndex);
                     const F delayFloat = V::toFloat (V::loadInt (l.delay + o));
-                    const I mask = V::setInt (ringMask), oneInt = V::setInt (1);
-                    I w = V::setInt (writeIndex);
                     I index = V::loadInt (l.readIndex + o);
                     F fraction = V::load (l.readFraction + o);
 
                     for (int i = 0; i < numSamples; ++i)
                     {
-                        turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
-
-                        index = V::andInt (V::subInt (w, readDistance<V> (delaySine, delayDepth, delayFloat, fraction)),
-                                           mask);
-                        w = V::addInt (w, oneInt);
+                        index = position.advance (delayFloat, fraction);
 
                         V::storeInt (offsets + i * width, V::frameOffset (index));
                         V::store (fractions + i * width, fraction);
-                        V::store (pitchSines + i * width, pitchSine);
+                        V::store (pitchSines + i * width, position.pitchSine);
                     }
 
-                    V::store (l.delaySine + o, delaySine);
-                    V::store (l.delayCosine + o, delayCosine);
-                    V::store (l.pitchSine + o, pitchSine);
-                    V::store (l.pitchCosine + o, pitchCosine);
+                    position.store (l, o);
                     V::store (l.readFraction + o, fraction);
                     V::storeInt (l.readIndex + o, index);
                 }
@@ -335,29 +351,16 @@ namespace PersonVoices
             PERSON_VOICES_TARGET void runGroupSilent (Lanes& l, int first, int writeIndex, int numSamples) noexcept
             {
                 using F = typename V::F;
-                using I = typename V::I;
                 const int o = first;
-
-                F delaySine = V::load (l.delaySine + o), delayCosine = V::load (l.delayCosine + o);
-                F pitchSine = V::load (l.pitchSine + o), pitchCosine = V::load (l.pitchCosine + o);
-                const F delayStep = V::load (l.delayStep + o), pitchStep = V::load (l.pitchStep + o);
+                PositionStage<V> position (l, o, writeIndex + numSamples - 1);
 
                 for (int i = 0; i < numSamples; ++i)
-                {
-                    turnLfos<V> (delaySine, delayCosine, pitchSine, pitchCosine, delayStep, pitchStep);
-                }
+                    position.turnLfos();
 
                 F fraction;
-                const I n = readDistance<V> (delaySine, V::load (l.delayDepth + o),
-                                             V::toFloat (V::loadInt (l.delay + o)), fraction);
-                const I w = V::setInt (writeIndex + numSamples - 1);
-
-                V::store (l.delaySine + o, delaySine);
-                V::store (l.delayCosine + o, delayCosine);
-                V::store (l.pitchSine + o, pitchSine);
-                V::store (l.pitchCosine + o, pitchCosine);
+                V::storeInt (l.readIndex + o, position.readIndex (V::toFloat (V::loadInt (l.delay + o)), fraction));
                 V::store (l.readFraction + o, fraction);
-                V::storeInt (l.readIndex + o, V::andInt (V::subInt (w, n), V::setInt (ringMask)));
+                position.store (l, o);
             }
 
             // Adds lanes 0 to lanes - 1 of a [sample][width] scratch into out, lane after lane for each sample, four
