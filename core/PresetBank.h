@@ -20,8 +20,6 @@ public:
     {
     }
 
-    bool hasPrograms() const { return root != nullptr; }
-
     // A copy of the program at position index among the root's children: a negative index gives the first
     // child, one at or past the end gives none.
     std::unique_ptr<juce::XmlElement> copyProgram (int index) const;

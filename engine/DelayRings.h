@@ -28,10 +28,4 @@ struct DelayRings
         for (int j = 0; j <= length; ++j)
             ringI (channel, j) = ringQ (channel, j) = 0.0f;
     }
-
-    void copyGuard (int channel) noexcept
-    {
-        ringI (channel, guardIndex) = ringI (channel, 0);
-        ringQ (channel, guardIndex) = ringQ (channel, 0);
-    }
 };
