@@ -28,4 +28,11 @@ struct DelayRings
         for (int j = 0; j <= length; ++j)
             ringI (channel, j) = ringQ (channel, j) = 0.0f;
     }
+
+    // The guard repeats frame 0, so that a read of J and J + 1 never wraps.
+    void copyGuard (int channel) noexcept
+    {
+        ringI (channel, guardIndex) = ringI (channel, 0);
+        ringQ (channel, guardIndex) = ringQ (channel, 0);
+    }
 };
