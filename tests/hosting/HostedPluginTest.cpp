@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/AudioBufferChecks.h"
+
+using namespace testing_utilities;
+
 namespace
 {
     // The binary sits in Tollyvandrel.vst3/Contents/<architecture>/.
@@ -30,15 +34,6 @@ namespace
             if (parameter->getName (256) == name)
                 return parameter;
         return nullptr;
-    }
-
-    bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int channel = 0; channel < a.getNumChannels(); ++channel)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                if (a.getSample (channel, i) != b.getSample (channel, i))
-                    return false;
-        return true;
     }
 
     void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
@@ -136,9 +131,7 @@ TEST (HostedPlugin, BypassPassesAudioThroughAndProcessingStaysFinite)
         fillNoise (buffer, random);
         instance->processBlock (buffer, midi);
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+        ASSERT_TRUE (allFinite (buffer));
     }
 
     auto* bypass = instance->getBypassParameter();

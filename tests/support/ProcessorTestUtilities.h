@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "support/AudioBufferChecks.h"
 
 #include <functional>
 
@@ -42,15 +43,6 @@ namespace testing_utilities
             juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, length);
             processor.processBlock (block, midi);
         }
-    }
-
-    inline bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (channel, i)))
-                    return false;
-        return true;
     }
 
     // Sets the processor's bus layout to mono or stereo (input equal to output).

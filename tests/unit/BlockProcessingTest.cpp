@@ -16,15 +16,6 @@ namespace
         setParameter (processor, "parGlobalDry", 0.5f);
         setParameter (processor, "parReverbWet", 0.0f);
     }
-
-    bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int channel = 0; channel < a.getNumChannels(); ++channel)
-            if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                             sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
-    }
 } // namespace
 
 TEST (BlockProcessing, PrepareDrawsThreeRandomPhasesPerPerson)
