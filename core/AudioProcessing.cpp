@@ -94,15 +94,14 @@ void TollyvandrelAudioProcessor::ensureInputCopyCapacity (int numSamples)
 
 void TollyvandrelAudioProcessor::requestActiveFadeStep (float step)
 {
-    pendingActiveFadeStep.store (step, std::memory_order_relaxed);
-    activeFadeStepPending.store (true, std::memory_order_release);
+    pendingActiveFadeStep.store (step, std::memory_order_release);
 }
 
 void TollyvandrelAudioProcessor::takePendingRequests()
 {
-    if (activeFadeStepPending.load (std::memory_order_relaxed) &&
-        activeFadeStepPending.exchange (false, std::memory_order_acquire))
-        activeFadeStep = pendingActiveFadeStep.load (std::memory_order_relaxed);
+    if (const float step = pendingActiveFadeStep.exchange (noPendingStep, std::memory_order_acquire);
+        ! std::isnan (step))
+        activeFadeStep = step;
 
     if (reverbClearPending.load (std::memory_order_relaxed) &&
         reverbClearPending.exchange (false, std::memory_order_acquire))

@@ -72,7 +72,7 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
     ensureInputCopyCapacity (minimumInputCopyCapacity);
     activeFade = 1.0f;
     activeFadeStep = 0.0f;
-    activeFadeStepPending.store (false);
+    pendingActiveFadeStep.store (noPendingStep);
 
     // Second pass: every parameter announces its value, which the tree forwards once more.
     for (auto* parameter : getParameters())

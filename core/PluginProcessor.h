@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class TollyvandrelAudioProcessor : public juce::AudioProcessor,
@@ -124,8 +125,8 @@ private:
     juce::CriticalSection currentNameLock; // never taken by the audio thread
 
     // Requests from other threads that the audio thread carries out at the head of its next block.
-    std::atomic<float> pendingActiveFadeStep { 0.0f };
-    std::atomic<bool> activeFadeStepPending { false };
+    static constexpr float noPendingStep = std::numeric_limits<float>::quiet_NaN();
+    std::atomic<float> pendingActiveFadeStep { noPendingStep };
     std::atomic<bool> reverbClearPending { false };
 
     void requestActiveFadeStep (float step);
