@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build}
 jobs=${JOBS:-$(nproc)}
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+bash scripts/configure.sh "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target Tollyvandrel_VST3 TollyvandrelBenchmarks --parallel "$jobs"
 
 # Linux VST3 hosts look in ~/.vst3.
