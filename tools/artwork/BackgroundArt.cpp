@@ -12,7 +12,7 @@ namespace artwork
         constexpr int designHeight = 712;
         constexpr float headerHeight = 23.0f;
         constexpr float titleHeight = 16.0f;
-        constexpr float captionHeight = 13.5f;
+        constexpr float captionHeight = 14.5f;
         constexpr float sectionCorner = 7.0f;
 
         struct Section
@@ -203,7 +203,7 @@ namespace artwork
             {
                 const auto bounds =
                     addCaption (text.toUpperCase(), area, 11.5f, palette::captionDim, juce::Justification::centredLeft);
-                g.setColour (palette::sectionEdge.withAlpha (0.55f));
+                g.setColour (palette::sectionEdge.withAlpha (0.85f));
                 g.fillRect (juce::Rectangle<float> (bounds.getRight() + 8.0f, area.getCentreY(),
                                                     area.getRight() - bounds.getRight() - 8.0f, 1.0f));
             }
@@ -262,12 +262,12 @@ namespace artwork
 
             void paintOutputSection()
             {
-                subHeading ("switches", { 732.0f, 484.0f, 94.0f, 16.0f });
+                subHeading ("state", { 736.0f, 484.0f, 88.0f, 16.0f });
                 subHeading ("mix", { 836.0f, 484.0f, 170.0f, 16.0f });
                 knob ("drySlider", "dry");
                 knob ("wetSlider", "wet");
                 lampCaption ("activeButton", "active");
-                lampCaption ("bassCutButton", "bass cut");
+                lampCaption ("bassCutButton", "bass\ncut");
                 lampCaption ("clipLed", "clip");
             }
 
@@ -279,8 +279,14 @@ namespace artwork
                 g.fillRoundedRectangle (bezel, bezel.getHeight() * 0.5f);
                 g.setColour (palette::sectionEdge.withAlpha (0.7f));
                 g.drawRoundedRectangle (bezel.reduced (0.5f), bezel.getHeight() * 0.5f, 1.0f);
-                addCaption (caption, { c.centre().x - 30.0f, c.bounds().getBottom() + 8.0f, 60.0f, 16.0f },
-                            captionHeight, palette::caption, juce::Justification::centredTop);
+                // Lamps stand closer together than knobs: a caption wider than its lamp's share breaks in lines.
+                auto top = c.bounds().getBottom() + 8.0f;
+                for (auto& line : juce::StringArray::fromLines (caption))
+                {
+                    addCaption (line, { c.centre().x - 22.0f, top, 44.0f, 16.0f }, captionHeight, palette::caption,
+                                juce::Justification::centredTop);
+                    top += captionHeight;
+                }
             }
 
             // Seats under the controls that draw on top of the face: dark frames under the labels and combo
@@ -317,13 +323,20 @@ namespace artwork
                 return bounds;
             }
 
-            // Captions must not reach under a control: the control would hide them.
+            // Captions must not reach under a control, which would hide them, nor run into each other.
             void checkCaptions()
             {
-                for (auto& [text, bounds] : captions)
+                for (int i = 0; i < captions.size(); ++i)
+                {
+                    const auto& [text, bounds] = captions.getReference (i);
                     for (auto& c : controls())
                         if (bounds.intersects (c.bounds()))
                             std::fprintf (stderr, "warning: caption \"%s\" overlaps %s\n", text.toRawUTF8(), c.name);
+                    for (int j = i + 1; j < captions.size(); ++j)
+                        if (bounds.expanded (5.0f).intersects (captions.getReference (j).second))
+                            std::fprintf (stderr, "warning: captions \"%s\" and \"%s\" touch\n", text.toRawUTF8(),
+                                          captions.getReference (j).first.toRawUTF8());
+                }
             }
         };
     } // namespace
