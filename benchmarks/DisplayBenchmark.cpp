@@ -40,7 +40,8 @@ namespace
     }
 
     // One animation tick: the selected marker's timer callback, then painting what it asked to repaint. The
-    // probe is the root's parent and collects those requests, as the window would.
+    // probe is the root's parent and collects those requests, as the window would. The root is the panel
+    // itself, or the whole editor for the window's cases.
     void tick (Panel& panel, testing_utilities::RepaintProbe& probe, juce::Component& root, juce::Image& canvas)
     {
         panel.zombies.getUnchecked (selectedPerson)->timerCallback();
