@@ -1,0 +1,10 @@
+#include "editor/Zombie.h"
+
+Zombie::Zombie (juce::Drawable** figures)
+    : images (figures)
+{
+}
+
+Zombie::~Zombie() { stopTimer(); }
+
+void Zombie::timerCallback() {}
