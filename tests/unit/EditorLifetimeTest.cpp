@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace testing_utilities;
@@ -298,4 +299,39 @@ TEST (EditorLifetime, ManyEditorsComeAndGoThroughTheHostInterface)
 
     EXPECT_EQ (defaultLook(), before);
     EXPECT_EQ (first.uiHeight, 712);
+}
+
+TEST (EditorLifetime, ClosingWithAnOpenMenuClosesItFirst)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (Xvfb)";
+
+    // The axis list holds the editor's default look as its own; the program menu is drawn with it.
+    const std::function<void (Editor&)> openers[] = {
+        [] (Editor& e) { e.axisBox.showPopup(); },
+        [] (Editor& e)
+        {
+            e.programMenu.addItem (1, "Load Program");
+            e.programMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&e.programButton));
+        },
+    };
+
+    TollyvandrelAudioProcessor processor;
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (const auto& open : openers)
+    {
+        auto editor = std::make_unique<Editor> (processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        // Checked at once: a menu may close itself when the test window never gets the focus.
+        open (*editor);
+        ASSERT_EQ (modal.getNumModalComponents(), 1) << &open - openers;
+
+        editor.reset();
+        EXPECT_EQ (modal.getNumModalComponents(), 0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
 }
