@@ -178,10 +178,10 @@ TollyvandrelAudioProcessorEditor::TollyvandrelAudioProcessorEditor (Tollyvandrel
         auto* added = personKnobs.add (std::move (group));
 
         for (auto& knob : added->knobs)
-        {
             addAndMakeVisible (knob);
+
+        for (auto& knob : added->knobs)
             knob.addListener (this);
-        }
     }
 
     showPersonKnobs();
