@@ -19,4 +19,7 @@ namespace artwork
     // it at the given window width, roughly as the editor shows it; downImages shows the down states.
     juce::Image renderPreview (const juce::Image& background, const std::map<juce::String, juce::Image>& buttons,
                                int width, bool downImages);
+
+    // Button images and crops magnified, and the figures at marker sizes, for judging details.
+    juce::Image renderDetailSheet (const juce::Image& preview, const std::map<juce::String, juce::Image>& buttons);
 } // namespace artwork

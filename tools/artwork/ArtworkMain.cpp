@@ -82,6 +82,8 @@ int main (int argc, char* argv[])
             for (bool down : { false, true })
                 writePng (artwork::renderPreview (background, buttons, width, down),
                           previewDir.getChildFile ("preview-" + juce::String (width) + (down ? "-down" : "") + ".png"));
+        writePng (artwork::renderDetailSheet (artwork::renderPreview (background, buttons, 1024, true), buttons),
+                  previewDir.getChildFile ("details.png"));
     }
     return 0;
 }

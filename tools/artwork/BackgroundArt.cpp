@@ -12,7 +12,7 @@ namespace artwork
         constexpr int designHeight = 712;
         constexpr float headerHeight = 23.0f;
         constexpr float titleHeight = 16.0f;
-        constexpr float captionHeight = 13.5f;
+        constexpr float captionHeight = 14.5f;
         constexpr float sectionCorner = 7.0f;
 
         struct Section
@@ -144,12 +144,11 @@ namespace artwork
                 g.setColour (palette::sectionEdge);
                 g.drawRoundedRectangle (area.reduced (0.5f), sectionCorner, 1.0f);
 
-                // Maker's wordmark at the right end of the strip.
+                // The wordmark at the right end of the strip, after a small ring of persons.
                 const juce::Rectangle<float> mark { 640, area.getY(), 366, area.getHeight() };
-                addCaption ("TOLLYVANDREL", mark, 24.0f, palette::title.withAlpha (0.92f),
-                            juce::Justification::centredRight);
-                g.setColour (palette::orange);
-                g.fillRoundedRectangle ({ 480.0f, area.getCentreY() - 1.0f, 150.0f, 2.0f }, 1.0f);
+                const auto bounds = addCaption ("TOLLYVANDREL", mark, 24.0f, palette::title.withAlpha (0.92f),
+                                                juce::Justification::centredRight);
+                personRing ({ bounds.getX() - 22.0f, area.getCentreY() }, 11.0f, 24, 1.6f);
             }
 
             void paintBrand()
@@ -165,19 +164,26 @@ namespace artwork
 
                 // Sixty persons in a ring, one of them picked out in the selection orange.
                 const juce::Point<float> centre { area.getCentreX(), area.getY() + 50.0f };
-                for (int i = 0; i < 60; ++i)
-                {
-                    const auto angle = juce::MathConstants<float>::twoPi * (float) i / 60.0f;
-                    const auto ring = i % 2 == 0 ? 34.0f : 28.0f;
-                    const auto p = centre.getPointOnCircumference (ring, angle);
-                    g.setColour (i == 7 ? palette::orange : palette::lightBlue.withAlpha (i % 2 == 0 ? 0.75f : 0.45f));
-                    const auto dot = i == 7 ? 5.0f : 3.2f;
-                    g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (p));
-                }
+                personRing (centre, 34.0f, 60, 3.2f);
                 g.setColour (palette::lightBlue.withAlpha (0.25f));
                 g.drawEllipse (juce::Rectangle<float> (40.0f, 40.0f).withCentre (centre), 1.0f);
                 addCaption ("ensemble", { area.getX(), area.getY() + 96.0f, area.getWidth(), 20.0f }, captionHeight,
                             palette::captionDim, juce::Justification::centred);
+            }
+
+            void personRing (juce::Point<float> centre, float radius, int count, float dot)
+            {
+                const auto picked = count / 8;
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto angle = juce::MathConstants<float>::twoPi * (float) i / (float) count;
+                    const auto ring = i % 2 == 0 ? radius : radius * 0.82f;
+                    const auto p = centre.getPointOnCircumference (ring, angle);
+                    g.setColour (i == picked ? palette::orange
+                                             : palette::lightBlue.withAlpha (i % 2 == 0 ? 0.75f : 0.45f));
+                    const auto size = i == picked ? dot * 1.55f : dot;
+                    g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (p));
+                }
             }
 
             void knob (const char* name, const juce::String& caption)
@@ -197,7 +203,7 @@ namespace artwork
             {
                 const auto bounds =
                     addCaption (text.toUpperCase(), area, 11.5f, palette::captionDim, juce::Justification::centredLeft);
-                g.setColour (palette::sectionEdge.withAlpha (0.55f));
+                g.setColour (palette::sectionEdge.withAlpha (0.85f));
                 g.fillRect (juce::Rectangle<float> (bounds.getRight() + 8.0f, area.getCentreY(),
                                                     area.getRight() - bounds.getRight() - 8.0f, 1.0f));
             }
@@ -248,16 +254,20 @@ namespace artwork
 
             void paintEveryoneSection()
             {
+                const auto area = everyoneSection.area;
+                subHeading ("all persons", { area.getX() + 12.0f, 484.0f, area.getWidth() - 24.0f, 16.0f });
                 knob ("spreadSlider", "spread");
                 knob ("pitchAllSlider", "shift");
             }
 
             void paintOutputSection()
             {
+                subHeading ("state", { 736.0f, 484.0f, 88.0f, 16.0f });
+                subHeading ("mix", { 836.0f, 484.0f, 170.0f, 16.0f });
                 knob ("drySlider", "dry");
                 knob ("wetSlider", "wet");
                 lampCaption ("activeButton", "active");
-                lampCaption ("bassCutButton", "bass cut");
+                lampCaption ("bassCutButton", "bass\ncut");
                 lampCaption ("clipLed", "clip");
             }
 
@@ -269,8 +279,14 @@ namespace artwork
                 g.fillRoundedRectangle (bezel, bezel.getHeight() * 0.5f);
                 g.setColour (palette::sectionEdge.withAlpha (0.7f));
                 g.drawRoundedRectangle (bezel.reduced (0.5f), bezel.getHeight() * 0.5f, 1.0f);
-                addCaption (caption, { c.centre().x - 30.0f, c.bounds().getBottom() + 8.0f, 60.0f, 16.0f },
-                            captionHeight, palette::caption, juce::Justification::centredTop);
+                // Lamps stand closer together than knobs: a caption wider than its lamp's share breaks in lines.
+                auto top = c.bounds().getBottom() + 8.0f;
+                for (auto& line : juce::StringArray::fromLines (caption))
+                {
+                    addCaption (line, { c.centre().x - 22.0f, top, 44.0f, 16.0f }, captionHeight, palette::caption,
+                                juce::Justification::centredTop);
+                    top += captionHeight;
+                }
             }
 
             // Seats under the controls that draw on top of the face: dark frames under the labels and combo
@@ -307,13 +323,20 @@ namespace artwork
                 return bounds;
             }
 
-            // Captions must not reach under a control: the control would hide them.
+            // Captions must not reach under a control, which would hide them, nor run into each other.
             void checkCaptions()
             {
-                for (auto& [text, bounds] : captions)
+                for (int i = 0; i < captions.size(); ++i)
+                {
+                    const auto& [text, bounds] = captions.getReference (i);
                     for (auto& c : controls())
                         if (bounds.intersects (c.bounds()))
                             std::fprintf (stderr, "warning: caption \"%s\" overlaps %s\n", text.toRawUTF8(), c.name);
+                    for (int j = i + 1; j < captions.size(); ++j)
+                        if (bounds.expanded (5.0f).intersects (captions.getReference (j).second))
+                            std::fprintf (stderr, "warning: captions \"%s\" and \"%s\" touch\n", text.toRawUTF8(),
+                                          captions.getReference (j).first.toRawUTF8());
+                }
             }
         };
     } // namespace

@@ -125,4 +125,64 @@ namespace artwork
         }
         return image;
     }
+
+    juce::Image renderDetailSheet (const juce::Image& preview, const std::map<juce::String, juce::Image>& buttons)
+    {
+        juce::Image sheet (juce::Image::RGB, 1400, 1100, true);
+        juce::Graphics g (sheet);
+        g.fillAll (juce::Colour (0xff303840));
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+        // Every button image at three times its size, normal beside down.
+        int x = 10, y = 10, rowHeight = 0;
+        for (auto& c : controls())
+        {
+            if (c.normalImage == nullptr || juce::String (c.name).startsWith ("previous") ||
+                juce::String (c.name) == "addPersonButton" || juce::String (c.name) == "bassCutButton")
+                continue;
+            for (auto* name : { c.normalImage, c.downImage })
+            {
+                const auto& image = buttons.at (name);
+                const auto w = image.getWidth() * 3, h = image.getHeight() * 3;
+                if (x + w > 700)
+                {
+                    x = 10;
+                    y += rowHeight + 10;
+                    rowHeight = 0;
+                }
+                g.drawImage (image, { (float) x, (float) y, (float) w, (float) h });
+                x += w + 10;
+                rowHeight = juce::jmax (rowHeight, h);
+            }
+        }
+
+        // The figures on the display's field at marker sizes 61 x 45, 40 x 30 and 30 x 22, and at four times.
+        const juce::Rectangle<int> field { 720, 10, 670, 400 };
+        g.setColour (palette::displayField);
+        g.fillRect (field);
+        const auto figuresDir = juce::File::getCurrentWorkingDirectory().getChildFile ("resources/figures");
+        int column = 0;
+        for (auto* name : { "figureIdle", "figurePose1", "figurePose2", "figurePose3" })
+        {
+            std::unique_ptr<juce::Drawable> figure (
+                juce::Drawable::createFromSVGFile (figuresDir.getChildFile (juce::String (name) + ".svg")));
+            if (figure == nullptr)
+                continue;
+            const auto left = (float) (field.getX() + 10 + column * 165);
+            for (auto box : { juce::Rectangle<float> (left, 30.0f, 61.0f, 45.0f),
+                              juce::Rectangle<float> (left + 70.0f, 30.0f, 40.0f, 30.0f),
+                              juce::Rectangle<float> (left + 120.0f, 30.0f, 30.0f, 22.0f),
+                              juce::Rectangle<float> (left, 110.0f, 150.0f, 110.0f) })
+            {
+                figure->setTransformToFit (box, juce::RectanglePlacement::stretchToFit);
+                figure->draw (g, 1.0f);
+            }
+            ++column;
+        }
+
+        // Four-times crops of the full-size preview: the person selector and a knob row, the output lamps.
+        g.drawImage (preview.getClippedImage ({ 724, 515, 170, 115 }), { 10.0f, 630.0f, 680.0f, 460.0f });
+        g.drawImage (preview.getClippedImage ({ 580, 56, 170, 115 }), { 720.0f, 630.0f, 680.0f, 460.0f });
+        return sheet;
+    }
 } // namespace artwork
