@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EditorResizeRequest.h"
 #include "core/PresetBank.h"
 #include "engine/BassCutFilter.h"
 #include "engine/DelayRings.h"
@@ -128,6 +129,9 @@ private:
     static constexpr float noPendingStep = std::numeric_limits<float>::quiet_NaN();
     std::atomic<float> pendingActiveFadeStep { noPendingStep };
     std::atomic<bool> reverbClearPending { false };
+
+    // Last member, so that a pending resize is dropped before anything else of the processor goes.
+    EditorResizeRequest editorResize { *this };
 
     void requestActiveFadeStep (float step);
     void takePendingRequests();

@@ -15,10 +15,6 @@ namespace
 {
     constexpr juce::uint32 packedXmlMagic = 0x21324356; // "VC2!" read little-endian
 
-    // The editor's height limits; 0 means "no height stored yet".
-    constexpr int minimumEditorHeight = 356;
-    constexpr int maximumEditorHeight = 712;
-
     // A stored height at or below this is not applied to an open editor.
     constexpr int smallestAppliedHeight = 101;
 
@@ -33,11 +29,6 @@ namespace
     int readIntegerAttribute (const juce::XmlElement& element, juce::StringRef name, int valueWhenAbsent)
     {
         return element.hasAttribute (name) ? readInteger (element.getStringAttribute (name)) : valueWhenAbsent;
-    }
-
-    int limitEditorHeight (int height)
-    {
-        return height == 0 ? 0 : juce::jlimit (minimumEditorHeight, maximumEditorHeight, height);
     }
 
     // The framework's number reader gathers an exponent's digits in an int. A run of more than eight
@@ -85,15 +76,6 @@ namespace
 
         return (float) juce::jlimit (0.0, 1.0, value);
     }
-
-    void resizeEditor (TollyvandrelAudioProcessorEditor& editor, int height)
-    {
-        if (! editor.background.isValid())
-            return;
-
-        editor.aspectRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
-        editor.setBounds (editor.getX(), editor.getY(), (int) ((float) height * editor.aspectRatio), height);
-    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
@@ -139,8 +121,9 @@ void TollyvandrelAudioProcessor::loadStateFromXml (juce::XmlElement* element)
     if (element == nullptr || element->getNumAttributes() == 0)
         return;
 
+    // Stored as read; the editor bounds the window it sizes from it.
     const int storedHeight = readIntegerAttribute (*element, "uiHeight", 0);
-    uiHeight = limitEditorHeight (storedHeight);
+    uiHeight = storedHeight;
     currentProgram = readIntegerAttribute (*element, "currentProgram", 0);
 
     const auto name = element->getStringAttribute ("currentName");
@@ -177,27 +160,7 @@ void TollyvandrelAudioProcessor::loadStateFromXml (juce::XmlElement* element)
     }
 
     if (storedHeight >= smallestAppliedHeight)
-    {
-        if (auto* editor = dynamic_cast<TollyvandrelAudioProcessorEditor*> (getActiveEditor()))
-        {
-            const int height = uiHeight.load();
-
-            // Components belong to the message thread; a host may restore state from any other.
-            if (juce::MessageManager::existsAndIsCurrentThread())
-            {
-                resizeEditor (*editor, height);
-            }
-            else
-            {
-                juce::MessageManager::callAsync (
-                    [safeEditor = juce::Component::SafePointer<TollyvandrelAudioProcessorEditor> (editor), height]
-                    {
-                        if (auto* target = safeEditor.getComponent())
-                            resizeEditor (*target, height);
-                    });
-            }
-        }
-    }
+        editorResize.request (storedHeight);
 
     programLoaded = true;
     edited = false;

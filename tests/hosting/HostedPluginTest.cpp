@@ -242,6 +242,54 @@ TEST (HostedPlugin, StateTravelsInTheVst2CompatibleEnvelope)
     EXPECT_FALSE (text.containsChar ('\n'));
 }
 
+TEST (HostedPlugin, EditorOpensResizesThroughTheHostAndCloses)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (Xvfb)";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); };
+    // The host's view of the plug-in window: its size comes from the plug-in's view, its resizes go through
+    // the view's size check and then its onSize.
+    std::unique_ptr<juce::AudioProcessorEditor> window (instance->createEditorIfNeeded());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 681, 474)) << "a fresh instance opens at two thirds";
+
+    window->addToDesktop (0);
+    window->setVisible (true);
+    settle();
+
+    struct Case
+    {
+        int askedWidth, askedHeight, width, height;
+    };
+
+    // Too large, too small, then a size of the right shape between the limits.
+    const Case cases[] = { { 3000, 3000, 1024, 712 }, { 200, 100, 512, 356 }, { 719, 500, 719, 500 } };
+
+    for (const auto& c : cases)
+    {
+        window->setSize (c.askedWidth, c.askedHeight);
+        settle();
+
+        EXPECT_EQ (window->getWidth(), c.width) << c.askedWidth << " x " << c.askedHeight;
+        EXPECT_EQ (window->getHeight(), c.height) << c.askedWidth << " x " << c.askedHeight;
+    }
+
+    window.reset();
+    settle();
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+
+    // Reopened, the window has the size the last one had: the shown editor stored its height.
+    window.reset (instance->createEditorIfNeeded());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 719, 500));
+    window.reset();
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;

@@ -360,7 +360,7 @@ TEST (StateXml, IntegerTextIsReadLikeAtoiButSaturates)
     }
 }
 
-TEST (StateXml, StoredEditorHeightIsKeptWithinTheEditorLimits)
+TEST (StateXml, StoredEditorHeightIsReadAsAtoiReadsIt)
 {
     struct Case
     {
@@ -368,9 +368,17 @@ TEST (StateXml, StoredEditorHeightIsKeptWithinTheEditorLimits)
         int expected;
     };
 
+    // Heights outside the window's limits are kept: only the window sized from them is bounded.
     const Case cases[] = {
-        { "0", 0 },     { "50", 356 },  { "356", 356 }, { "500", 500 },
-        { "712", 712 }, { "713", 712 }, { "-5", 356 },  { "99999999999999", 712 },
+        { "0", 0 },
+        { "50", 50 },
+        { "300", 300 },
+        { "800", 800 },
+        { "-5", -5 },
+        { " 42px", 42 },
+        { "px", 0 },
+        { "99999999999999", INT_MAX },
+        { "-99999999999999", INT_MIN },
     };
 
     for (const auto& c : cases)
@@ -379,6 +387,20 @@ TEST (StateXml, StoredEditorHeightIsKeptWithinTheEditorLimits)
         auto element = namedElementWith ("uiHeight", c.text);
         processor.loadStateFromXml (&element);
         EXPECT_EQ (processor.uiHeight, c.expected) << c.text;
+    }
+}
+
+TEST (StateXml, HeightsOutsideTheWindowLimitsSurviveARoundTrip)
+{
+    for (const int height : { 300, 800, 5000 })
+    {
+        Processor source;
+        source.uiHeight = height;
+        const auto block = stateBytes (source);
+
+        Processor target;
+        target.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (target.uiHeight, height);
     }
 }
 
@@ -568,7 +590,8 @@ TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
         int expectedHeight;
     };
 
-    const Case cases[] = { { "101", 356 }, { "600", 600 }, { "5000", 712 } };
+    // Sized directly, past the resize limits; only absurd heights are capped, at four design heights.
+    const Case cases[] = { { "101", 101 }, { "600", 600 }, { "800", 800 }, { "2848", 2848 }, { "5000", 2848 } };
 
     for (const auto& c : cases)
     {
@@ -603,6 +626,41 @@ TEST (StateXml, StateFromAnotherThreadResizesOnTheMessageThread)
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (open.editor->getHeight(), 600);
+}
+
+TEST (StateXml, PendingResizeSurvivesTheEditorOrTheProcessorGoingFirst)
+{
+    Processor source;
+    source.uiHeight = 600;
+    const auto block = stateBytes (source);
+
+    // The editor closes between the host thread's request and the message thread's resize.
+    {
+        Processor processor;
+        auto open = std::make_unique<OpenEditor> (processor);
+        std::thread host ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
+        host.join();
+        open.reset();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (processor.uiHeight, 600);
+
+        // The next editor opens at the stored height.
+        OpenEditor reopened (processor);
+        EXPECT_EQ (reopened.editor->getHeight(), 600);
+    }
+
+    // The processor goes too before the message thread gets to the request.
+    {
+        auto processor = std::make_unique<Processor>();
+        auto open = std::make_unique<OpenEditor> (*processor);
+        std::thread host ([&] { processor->setStateInformation (block.getData(), (int) block.getSize()); });
+        host.join();
+        open.reset();
+        processor.reset();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
 }
 
 TEST (StateXml, OnlyTheStartTagOfTheOuterElementIsRead)

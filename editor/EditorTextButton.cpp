@@ -1,0 +1,5 @@
+#include "editor/EditorTextButton.h"
+
+EditorTextButton::EditorTextButton() = default;
+
+EditorTextButton::~EditorTextButton() = default;

@@ -1,0 +1,5 @@
+#include "editor/RotaryTick.h"
+
+RotaryTick::RotaryTick() = default;
+
+RotaryTick::~RotaryTick() = default;
