@@ -3,6 +3,7 @@
 // Every paint goes into an ARGB image, the backing image of a window on an X server with shared memory.
 #include "core/PluginProcessor.h"
 #include "editor/Panel.h"
+#include "editor/PluginEditor.h"
 #include "tests/support/DisplayFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -108,3 +109,50 @@ static void PanelAnimationTick (benchmark::State& state)
         tick (scene.panel, scene.probe, scene.panel, scene.canvas);
 }
 BENCHMARK (PanelAnimationTick)->Unit (benchmark::kMicrosecond);
+
+// The whole window at 1024 x 712 with the sixty persons shown: background, controls and the display.
+struct EditorScene
+{
+    EditorScene()
+    {
+        showSixtyPersons (processor);
+        processor.uiHeight = 712;
+        editor = std::make_unique<TollyvandrelAudioProcessorEditor> (processor);
+        editor->stopTimer();
+        probe.setBounds (editor->getLocalBounds());
+        probe.addAndMakeVisible (*editor);
+        editor->panel->selectPerson (selectedPerson);
+        paintArea (*editor, canvas, editor->getLocalBounds());
+        probe.take();
+    }
+
+    ~EditorScene()
+    {
+        editor->panel->zombies.getUnchecked (selectedPerson)->stopTimer();
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    TollyvandrelAudioProcessor processor;
+    testing_utilities::RepaintProbe probe;
+    std::unique_ptr<TollyvandrelAudioProcessorEditor> editor;
+    juce::Image canvas { juce::Image::ARGB, 1024, 712, true };
+};
+
+static void EditorFullPaint (benchmark::State& state)
+{
+    EditorScene scene;
+
+    for (auto _ : state)
+        paintArea (*scene.editor, scene.canvas, scene.editor->getLocalBounds());
+}
+BENCHMARK (EditorFullPaint)->Unit (benchmark::kMicrosecond);
+
+// One tick as the window paints it: only the selected marker's bounds, through the editor's background.
+static void EditorAnimationTick (benchmark::State& state)
+{
+    EditorScene scene;
+
+    for (auto _ : state)
+        tick (*scene.editor->panel, scene.probe, *scene.editor, scene.canvas);
+}
+BENCHMARK (EditorAnimationTick)->Unit (benchmark::kMicrosecond);
