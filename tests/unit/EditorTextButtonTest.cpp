@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -616,32 +617,59 @@ namespace
         const auto image = drawAlertBox (look, icon, numButtons, alertHeight, textAreaHeight, {});
         const auto warning = icon == juce::MessageBoxIconType::WarningIcon;
         const auto iconColour = alertBackground.overlaidWith (juce::Colour (warning ? 0x40ffff00 : 0x6600b0b9));
-        const auto s = (float) size;
-        const auto pixel = [&] (float x, float y) { return image.getPixelAt ((int) x, (int) y); };
 
-        // Inside the shape, clear of the character: near the top (the character's box starts at y 16) for the
-        // circle, near the lower left corner for the triangle.
-        const auto inside =
-            warning ? juce::Point (10.0f + 0.2f * s, 10.0f + s - 4.0f) : juce::Point (10.0f + 0.5f * s, 13.0f);
-        const auto lowerLeft = warning ? juce::Point (10.0f + 0.3f * s, 10.0f + s - 3.0f)
-                                       : juce::Point (10.0f + 0.15f * s, 10.0f + 0.65f * s);
-        EXPECT_TRUE (closeColours (pixel (inside.x, inside.y), iconColour, 2))
-            << pixel (inside.x, inside.y).toDisplayString (true);
-        EXPECT_TRUE (closeColours (pixel (lowerLeft.x, lowerLeft.y), iconColour, 2));
-
-        // Just beyond the shape's box the background shows (below it only where the box is tall enough).
-        EXPECT_EQ (pixel (10.0f + s + 2.0f, 10.0f + 0.5f * s).getARGB(), alertBackground.getARGB());
-        EXPECT_EQ (pixel (8.0f, 8.0f).getARGB(), alertBackground.getARGB());
-
-        if (12 + size < alertHeight - 1)
+        // The shape's edges against the box (10, 10, size, size): the pixel one in from each edge is wholly in
+        // the icon colour, the one just outside it is the background. The triangle's apex is rounded and its
+        // sides are slanted, so only its base and the points above and beside its box are checked.
+        const auto middle = 10 + size / 2;
+        struct Probe
         {
-            EXPECT_EQ (pixel (10.0f + 0.5f * s, 10.0f + s + 2.0f).getARGB(), alertBackground.getARGB());
+            int x, y;
+            bool inIcon;
+        };
+        std::vector<Probe> probes { { middle, 9, false }, { 10 + size, middle, false } };
+
+        if (! warning)
+        {
+            probes.insert (
+                probes.end(),
+                { { middle, 11, true }, { 9, middle, false }, { 11, middle, true }, { 8 + size, middle, true } });
         }
 
-        // The character is a hole: down the middle, inside the shape, the background shows through.
-        const auto hole = boundsOfPixels (image, { (int) (10.0f + 0.5f * s), 16, 1, size - 6 },
-                                          [] (juce::Colour c) { return closeColours (c, alertBackground, 1); });
-        EXPECT_FALSE (hole.isEmpty());
+        // Below the box only where the alert is tall enough to show it.
+        if (10 + size < alertHeight - 1)
+        {
+            const auto x = warning ? 10 + 3 * size / 10 : middle;
+            probes.insert (probes.end(), { { x, 8 + size, true }, { x, 10 + size, false } });
+        }
+
+        for (const auto& probe : probes)
+        {
+            const auto found = image.getPixelAt (probe.x, probe.y);
+            EXPECT_TRUE (closeColours (found, probe.inIcon ? iconColour : alertBackground, 2))
+                << probe.x << ", " << probe.y << ": " << found.toDisplayString (true);
+        }
+
+        // The character is a hole where its outline lies: a bold default-typeface glyph 0.9 of the icon's size
+        // high, centred in the box (10, 16, size, size). Down the middle column the background shows from the
+        // top of that outline to its bottom.
+        const auto character = warning ? "!" : icon == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (juce::Font (juce::FontOptions (0.9f * (float) size, juce::Font::bold)), character, 10.0f,
+                              16.0f, (float) size, (float) size, juce::Justification::centred, 0, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        const auto expected = outline.getBounds();
+
+        const auto hole = boundsOfPixels (image, { middle, 20, 1, size - 11 },
+                                          [] (juce::Colour c) { return closeColours (c, alertBackground, 12); });
+        ASSERT_FALSE (hole.isEmpty());
+        EXPECT_NEAR ((float) hole.getY(), expected.getY(), 1.5f);
+
+        if (expected.getBottom() < (float) alertHeight - 2.0f)
+        {
+            EXPECT_NEAR ((float) hole.getBottom(), expected.getBottom(), 1.5f);
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P (Icons, AlertIcons,
