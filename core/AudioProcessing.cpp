@@ -13,6 +13,19 @@ namespace
     constexpr int maxSpan = 256;
 
     constexpr float phasePerRandStep = 1.917476e-4f; // 2 pi / 32,768
+
+    // Copies the input for the dry mix as it came and leaves the wet path, which works in place, silence for
+    // every NaN or infinite sample: the splitter states, the rings and the reverb would keep one for good.
+    // A select rather than a branch, so the loop stays vectorised; finite samples pass untouched.
+    void copyInputAndSilenceNonFinite (float* samples, float* dryCopy, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            dryCopy[i] = x;
+            samples[i] = std::isfinite (x) ? x : 0.0f;
+        }
+    }
 } // namespace
 
 void TollyvandrelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -149,7 +162,7 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     for (int channel = 0; channel < numChannels; ++channel)
     {
         if (channel < numInputs)
-            std::copy (channels[channel], channels[channel] + numSamples, inputCopies[channel].get());
+            copyInputAndSilenceNonFinite (channels[channel], inputCopies[channel].get(), numSamples);
         else
         {
             std::fill (channels[channel], channels[channel] + numSamples, 0.0f);

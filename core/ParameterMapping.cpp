@@ -46,6 +46,11 @@ namespace
 
 void TollyvandrelAudioProcessor::parameterChanged (const juce::String& parameterID, float v)
 {
+    // The parameters keep their last finite value (FiniteParameterGuard); should NaN come through all the
+    // same, the engine keeps its previous value too.
+    if (! std::isfinite (v))
+        return;
+
     edited = true;
 
     const float fs = parameterSampleRate.load();

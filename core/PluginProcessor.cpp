@@ -56,6 +56,10 @@ TollyvandrelAudioProcessor::TollyvandrelAudioProcessor()
 
     valueTreeState.state = juce::ValueTree (stateTag);
 
+    // Added after the tree's own listeners, which makes them run before those.
+    for (auto* parameter : getParameters())
+        finiteGuards.push_back (std::make_unique<FiniteParameterGuard> (*parameter));
+
     // First pass: listen to every parameter and derive the engine from its default directly.
     for (auto* parameter : getParameters())
     {

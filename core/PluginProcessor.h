@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EditorResizeRequest.h"
+#include "core/FiniteParameterGuard.h"
 #include "core/PresetBank.h"
 #include "engine/BassCutFilter.h"
 #include "engine/DelayRings.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class TollyvandrelAudioProcessor : public juce::AudioProcessor,
                                    public juce::AudioProcessorValueTreeState::Listener,
@@ -124,6 +126,8 @@ public:
 private:
     juce::String currentName;
     juce::CriticalSection currentNameLock; // never taken by the audio thread
+
+    std::vector<std::unique_ptr<FiniteParameterGuard>> finiteGuards; // one per parameter
 
     // Requests from other threads that the audio thread carries out at the head of its next block.
     static constexpr float noPendingStep = std::numeric_limits<float>::quiet_NaN();

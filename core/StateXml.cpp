@@ -1,6 +1,5 @@
 #include "core/PluginProcessor.h"
 #include "core/StateDocument.h"
-#include "editor/PluginEditor.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,6 +75,100 @@ namespace
 
         return (float) juce::jlimit (0.0, 1.0, value);
     }
+
+    // Strict UTF-8: every multi-byte sequence complete, each continuation byte in 80..BF, no overlong form,
+    // no surrogate, nothing above U+10FFFF. The framework's own check looks at lead bytes only, so a
+    // truncated sequence would swallow the quote after it and let a malformed state through.
+    bool isWellFormedUtf8 (const char* text, size_t length) noexcept
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+        for (size_t i = 0; i < length;)
+        {
+            const unsigned lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            // The allowed range of the second byte narrows after E0, ED, F0 and F4; every later byte is 80..BF.
+            size_t extra;
+            unsigned low = 0x80, high = 0xbf;
+
+            if (lead >= 0xc2 && lead <= 0xdf)
+                extra = 1;
+            else if (lead >= 0xe0 && lead <= 0xef)
+            {
+                extra = 2;
+                low = lead == 0xe0 ? 0xa0 : 0x80;
+                high = lead == 0xed ? 0x9f : 0xbf;
+            }
+            else if (lead >= 0xf0 && lead <= 0xf4)
+            {
+                extra = 3;
+                low = lead == 0xf0 ? 0x90 : 0x80;
+                high = lead == 0xf4 ? 0x8f : 0xbf;
+            }
+            else
+                return false;
+
+            if (length - i <= extra)
+                return false;
+
+            if (bytes[i + 1] < low || bytes[i + 1] > high)
+                return false;
+
+            for (size_t k = 2; k <= extra; ++k)
+                if ((bytes[i + k] & 0xc0) != 0x80)
+                    return false;
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
+
+    // Whether the outer element's start tag is closed by a '>' before the text ends. The framework's reader
+    // returns an element whose start tag the text cuts off after a complete attribute, so a truncated state
+    // would apply its first few attributes. Comments and processing instructions before the element are
+    // skipped; a '>' inside a quoted value does not count.
+    bool outerStartTagIsClosed (const char* text) noexcept
+    {
+        const char* c = text;
+
+        for (;;)
+        {
+            c = std::strchr (c, '<');
+
+            if (c == nullptr)
+                return false;
+
+            if (std::strncmp (c, "<!--", 4) == 0)
+                c = std::strstr (c + 4, "-->");
+            else if (c[1] == '?')
+                c = std::strstr (c + 2, "?>");
+            else
+                break;
+
+            if (c == nullptr)
+                return false;
+        }
+
+        for (char quote = 0; *c != 0; ++c)
+        {
+            if (quote != 0)
+                quote = *c == quote ? 0 : quote;
+            else if (*c == '"' || *c == '\'')
+                quote = *c;
+            else if (*c == '>')
+                return true;
+        }
+
+        return false;
+    }
+
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
@@ -87,12 +180,15 @@ std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
     const char* raw = padded.toRawUTF8();
 
     // The framework steps over a multi-byte sequence by its lead byte alone, so malformed UTF-8 would walk it
-    // past the end of the text. Its own byte count walks the same way, hence strlen.
-    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+    // past the end of the text.
+    if (! isWellFormedUtf8 (raw, std::strlen (raw)))
         return {};
 
     // The framework expands the entities a document type declares recursively and without bound.
     if (padded.containsIgnoreCase ("<!DOCTYPE"))
+        return {};
+
+    if (! outerStartTagIsClosed (raw))
         return {};
 
     // Only the outer element's attributes are ever read. Its content is not parsed at all: the framework's
@@ -188,10 +284,14 @@ void TollyvandrelAudioProcessor::setStateInformation (const void* data, int size
     if (length <= 0)
         return;
 
-    // A length beyond the data cuts the text at the data's end; a zero byte ends it earlier. The bytes are
-    // taken as they are and parseStateDocument refuses malformed UTF-8 (the framework's reader asserts on it).
+    // A length beyond the data cuts the text at the data's end; a zero byte ends it earlier. Malformed UTF-8
+    // is refused here, before any framework text routine steps through it and past the end of the data.
     const auto* textStart = bytes + 8;
     const auto* textEnd = std::find (textStart, textStart + juce::jmin (sizeInBytes - 8, length), '\0');
+
+    if (! isWellFormedUtf8 (textStart, (size_t) (textEnd - textStart)))
+        return;
+
     const juce::String text { juce::CharPointer_UTF8 (textStart), juce::CharPointer_UTF8 (textEnd) };
 
     if (auto element = parseStateDocument (text))

@@ -2,31 +2,16 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "hosting/HostedInstance.h"
 #include "support/AudioBufferChecks.h"
 
 using namespace testing_utilities;
 
 namespace
 {
-    // The binary sits in Tollyvandrel.vst3/Contents/<architecture>/.
-    juce::File bundle() { return juce::File (TOLLYVANDREL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory(); }
-
-    juce::PluginDescription describePlugin()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle().getFullPathName());
-        return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (double rate = 48000.0, int block = 512)
-    {
-        juce::VST3PluginFormat format;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (describePlugin(), rate, block, error);
-        EXPECT_TRUE (instance != nullptr) << error;
-        return instance;
-    }
+    using hosting::bundle;
+    using hosting::createInstance;
+    using hosting::describePlugin;
 
     juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
     {
@@ -55,8 +40,51 @@ TEST (HostedPlugin, FactoryDescribesTheIdentity)
     EXPECT_EQ (description.category, "Fx|Spatial");
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (description.pluginFormatName, "VST3");
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
+
+    // A scan describes the bundle from its moduleinfo.json, which carries no channel counts: an instance has them.
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+}
+
+TEST (HostedPlugin, ParameterIdsAreTheHashesOfTheirNames)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    // Saved host projects refer to parameters by these numbers: the 31-bit hash of each ID string.
+    auto hash = [] (const juce::String& id)
+    {
+        juce::uint32 h = 0;
+        for (auto c = id.getCharPointer(); ! c.isEmpty();)
+            h = 31 * h + (juce::uint32) c.getAndAdvance();
+        return (juce::int64) (h & 0x7fffffff);
+    };
+
+    EXPECT_EQ (hash ("parPopulation"), 263121614);
+    EXPECT_EQ (hash ("P59_parGain"), 2065751413);
+
+    // The ID strings, in parameter order, are the state element's attribute names after its first four.
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    juce::MemoryBlock stream;
+    ASSERT_TRUE (stream.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText()));
+    const auto element = juce::AudioProcessor::getXmlFromBinary (static_cast<const char*> (stream.getData()) + 176,
+                                                                 (int) stream.getSize() - 176);
+    ASSERT_NE (element, nullptr);
+    ASSERT_EQ (element->getNumAttributes(), 4 + 496);
+    EXPECT_EQ (element->getAttributeName (4), "parPopulation");
+
+    for (int i = 0; i < 496; ++i)
+    {
+        auto* parameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (instance->getParameters()[i]);
+        ASSERT_NE (parameter, nullptr);
+        const auto id = element->getAttributeName (4 + i);
+        EXPECT_EQ (parameter->getParameterID().getLargeIntValue(), hash (id)) << id;
+    }
 }
 
 TEST (HostedPlugin, AcceptsOnlyMatchingMonoOrStereoLayouts)

@@ -63,7 +63,7 @@ namespace
     }
 } // namespace
 
-TEST (Vst3Factory, DescribesTheVendorAndTheTwoClasses)
+TEST (Vst3Factory, DescribesTheVendorAndTheThreeClasses)
 {
     Module module;
     ASSERT_NE (module.factory, nullptr);
@@ -75,7 +75,7 @@ TEST (Vst3Factory, DescribesTheVendorAndTheTwoClasses)
     EXPECT_STREQ (info.email, "support@varnholt.example");
     EXPECT_EQ (info.flags & PFactoryInfo::kUnicode, PFactoryInfo::kUnicode);
 
-    ASSERT_EQ (module.factory->countClasses(), 2);
+    ASSERT_EQ (module.factory->countClasses(), 3);
 
     IPluginFactory2* factory2 = nullptr;
     ASSERT_EQ (module.factory->queryInterface (IPluginFactory2::iid, (void**) &factory2), kResultOk);
@@ -83,26 +83,33 @@ TEST (Vst3Factory, DescribesTheVendorAndTheTwoClasses)
     struct Expected
     {
         const char* category;
-        const char* idPrefix;
+        const char* subCategories;
+        std::array<char, 16> id;
     };
 
-    const Expected classes[] = { { "Audio Module Class", "VST" }, { "Component Controller Class", "VSE" } };
+    // The compatibility class comes last, names the VST2 plug-in it replaces and has no sub-categories.
+    const Expected classes[] = {
+        { "Audio Module Class", "Fx|Spatial", expectedClassId ("VST") },
+        { "Component Controller Class", "Fx|Spatial", expectedClassId ("VSE") },
+        { "Plugin Compatibility Class",
+          "",
+          { '\xab', '\xcd', '\xef', '\x01', '\xc0', '\xde', '\xf0', '\x0d', 'V', 'r', 'n', 'h', 'T', 'v', 'd', 'l' } },
+    };
 
-    for (int index = 0; index < 2; ++index)
+    for (int index = 0; index < 3; ++index)
     {
+        const auto& expected = classes[index];
         PClassInfo2 classInfo;
         ASSERT_EQ (factory2->getClassInfo2 (index, &classInfo), kResultOk);
-        EXPECT_STREQ (classInfo.category, classes[index].category);
+        EXPECT_STREQ (classInfo.category, expected.category);
         EXPECT_STREQ (classInfo.name, "Tollyvandrel");
-        EXPECT_STREQ (classInfo.subCategories, "Fx|Spatial");
+        EXPECT_STREQ (classInfo.subCategories, expected.subCategories);
         EXPECT_STREQ (classInfo.vendor, "Varnholt");
         EXPECT_STREQ (classInfo.version, "4.1.3");
         EXPECT_EQ (classInfo.cardinality, PClassInfo::kManyInstances);
         EXPECT_EQ (classInfo.classFlags, 0u);
-        EXPECT_STREQ (classInfo.sdkVersion, "VST 3.7.2"); // the SDK inside the framework on this platform
-
-        const auto id = expectedClassId (classes[index].idPrefix);
-        EXPECT_EQ (std::memcmp (classInfo.cid, id.data(), 16), 0) << classes[index].category;
+        EXPECT_STREQ (classInfo.sdkVersion, "VST 3.7.12");
+        EXPECT_EQ (std::memcmp (classInfo.cid, expected.id.data(), 16), 0) << expected.category;
     }
 
     factory2->release();

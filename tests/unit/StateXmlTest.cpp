@@ -445,6 +445,10 @@ TEST (StateXml, BadHostDataChangesNothing)
     cases.push_back ({ "length shorter than the element", withLengthField (valid, 200) });
     cases.push_back ({ "text starting with a zero byte", packed (std::string (1, '\0') + validText) });
     cases.push_back ({ "unparsable xml", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9") });
+    cases.push_back (
+        { "cut after a whole attribute", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9\"") });
+    cases.push_back (
+        { "cut after a whole attribute and a space", packed ("<x currentName=\"x\" parGlobalWet=\"0.9\" ") });
     cases.push_back ({ "not xml at all", packed ("just some words") });
     cases.push_back ({ "deep nesting", packed (deepNesting) });
     cases.push_back ({ "entity loop", packed (entityLoop) });
@@ -694,10 +698,78 @@ TEST (StateXml, DocumentParserRefusesHostileText)
 {
     EXPECT_NE (parseStateDocument ("<?xml version=\"1.0\"?>\r\n<!-- note --><a currentName=\"x\"/>"), nullptr);
     EXPECT_EQ (parseStateDocument ("<a b=\"x"), nullptr);
+    EXPECT_EQ (parseStateDocument ("<a b=\"x\""), nullptr);
+    EXPECT_EQ (parseStateDocument ("<a b=\"x>y\""), nullptr);
+    EXPECT_EQ (parseStateDocument ("<!-- <a> --><?p <a> ?><a b=\"x\""), nullptr);
+    EXPECT_NE (parseStateDocument ("<!-- <a> --><?p <a> ?><a b='x>y' c=\"z\">"), nullptr);
     EXPECT_EQ (parseStateDocument (""), nullptr);
     EXPECT_EQ (parseStateDocument ("<?xml version=\"1.0\"?><!doctype a><a/>"), nullptr);
     const char malformed[] = "<a b=\"\xc3";
     EXPECT_EQ (parseStateDocument (juce::String (juce::CharPointer_UTF8 (malformed),
                                                  juce::CharPointer_UTF8 (malformed + sizeof (malformed) - 1))),
                nullptr);
+}
+
+TEST (StateXml, EveryMultiByteSequenceIsChecked)
+{
+    // Each sequence stands inside a name value, right before its closing quote, both in the host state and in
+    // a program document. Accepted sequences must reach the name intact.
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "two bytes", "\xc3\xa9", true },
+        { "three bytes", "\xe2\x82\xac", true },
+        { "three bytes after E0", "\xe0\xa0\x80", true },
+        { "last before the surrogates", "\xed\x9f\xbf", true },
+        { "first after the surrogates", "\xee\x80\x80", true },
+        { "four bytes", "\xf0\x9f\x8e\xbb", true },
+        { "U+10FFFF", "\xf4\x8f\xbf\xbf", true },
+        { "two-byte lead, quote follows", "\xc3", false },
+        { "three-byte lead and one more, quote follows", "\xe2\x82", false },
+        { "four-byte lead and two more, quote follows", "\xf0\x9f\x8e", false },
+        { "continuation byte alone", "\x80", false },
+        { "second byte not a continuation", "\xc3\x41", false },
+        { "third byte not a continuation", "\xe2\x82\x41", false },
+        { "fourth byte not a continuation", "\xf0\x9f\x8e\x41", false },
+        { "continuation replaced by a lead byte", "\xe2\xc3\xa9", false },
+        { "overlong two bytes (C0)", "\xc0\xaf", false },
+        { "overlong two bytes (C1)", "\xc1\xbf", false },
+        { "overlong three bytes", "\xe0\x9f\xbf", false },
+        { "overlong four bytes", "\xf0\x8f\xbf\xbf", false },
+        { "high surrogate", "\xed\xa0\x80", false },
+        { "low surrogate", "\xed\xbf\xbf", false },
+        { "above U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "F5 lead", "\xf5\x80\x80\x80", false },
+        { "FF byte", "\xff", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string document = "<x currentName=\"a" + c.bytes + "\" parGlobalDry=\"0.125\"/>";
+        const auto expectedName = juce::String::fromUTF8 (("a" + c.bytes).c_str());
+
+        Processor processor;
+        const auto before = snapshotOf (processor);
+        const auto bytes = packed (document);
+        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (processor.getCurrentName(), expectedName) << c.what;
+            EXPECT_EQ (valueOf (processor, "parGlobalDry"), 0.125f) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (snapshotOf (processor), before) << c.what;
+        }
+
+        const auto text = juce::String (juce::CharPointer_UTF8 (document.data()),
+                                        juce::CharPointer_UTF8 (document.data() + document.size()));
+        EXPECT_EQ (parseStateDocument (text) != nullptr, c.accepted) << c.what << " (document)";
+    }
 }
