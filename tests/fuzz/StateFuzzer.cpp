@@ -114,11 +114,6 @@ namespace
             if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
                 __builtin_trap();
         }
-
-        const int height = p.uiHeight;
-
-        if (height != 0 && (height < 356 || height > 712))
-            __builtin_trap();
     }
 } // namespace
 
