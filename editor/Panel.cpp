@@ -1,6 +1,7 @@
 #include "editor/Panel.h"
 
 #include "core/PluginProcessor.h"
+#include "editor/ParameterGestures.h"
 
 #include "TollyvandrelResources.h"
 
@@ -59,7 +60,7 @@ Panel::Panel (TollyvandrelAudioProcessor* processor)
     }
 }
 
-Panel::~Panel() = default;
+Panel::~Panel() { endDragGestures(); }
 
 int Panel::selectedMarker() const
 {
@@ -188,6 +189,9 @@ void Panel::mouseDown (const juce::MouseEvent& event)
         if (index >= 0)
         {
             startAnimating (*zombies.getUnchecked (index));
+
+            // A click is a user's choice like a knob turned: the host records it as automation.
+            const ParameterGestures gesture (audioProcessor->valueTreeState, { "parPersonSelected" });
             audioProcessor->setPersonSelected (index);
         }
     }
@@ -224,12 +228,42 @@ void Panel::mouseDrag (const juce::MouseEvent& event)
     const auto centre = bounds.getCentre();
     auto& tree = audioProcessor->valueTreeState;
 
-    // x first; the vertical axis grows upwards.
-    if (auto* parameter = tree.getParameter (prefix + xId))
-        parameter->setValueNotifyingHost ((float) centre.x / (float) width);
+    auto* xParameter = tree.getParameter (prefix + xId);
+    auto* yParameter = tree.getParameter (prefix + yId);
+    holdDragGestures (xParameter, yParameter);
 
-    if (auto* parameter = tree.getParameter (prefix + yId))
-        parameter->setValueNotifyingHost (1.0f - (float) centre.y / (float) height);
+    // x first; the vertical axis grows upwards.
+    if (xParameter != nullptr)
+        xParameter->setValueNotifyingHost ((float) centre.x / (float) width);
+
+    if (yParameter != nullptr)
+        yParameter->setValueNotifyingHost (1.0f - (float) centre.y / (float) height);
+}
+
+void Panel::mouseUp (const juce::MouseEvent&) { endDragGestures(); }
+
+void Panel::holdDragGestures (juce::AudioProcessorParameter* x, juce::AudioProcessorParameter* y)
+{
+    // The selection or the axis may change during a drag: the gestures then move to the new pair.
+    if (draggedParameters[0] == x && draggedParameters[1] == y)
+        return;
+
+    endDragGestures();
+    draggedParameters[0] = x;
+    draggedParameters[1] = y;
+
+    for (auto* parameter : draggedParameters)
+        if (parameter != nullptr)
+            parameter->beginChangeGesture();
+}
+
+void Panel::endDragGestures()
+{
+    for (auto* parameter : draggedParameters)
+        if (parameter != nullptr)
+            parameter->endChangeGesture();
+
+    draggedParameters[0] = draggedParameters[1] = nullptr;
 }
 
 void Panel::selectPerson (int index)

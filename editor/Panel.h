@@ -6,6 +6,11 @@
 
 class TollyvandrelAudioProcessor;
 
+namespace juce
+{
+    class AudioProcessorParameter;
+}
+
 // The person display: a dark field with an 8 x 8 grid on which every person of the population stands at the
 // normalised values of the two parameters the display axis names (x from the left, y from the bottom). A click
 // selects the nearest marker under it; a drag moves the selected person and writes its two axis parameters.
@@ -20,6 +25,7 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -39,6 +45,13 @@ private:
     // The selected person's index when it names a marker, else -1: the selection parameter reaches 60.
     int selectedMarker() const;
     int shownPopulation() const;
+
+    // A drag writes its person's two axis parameters inside change gestures, held from its first step until
+    // the mouse is released, so that a host records it as automation like a knob turned.
+    void holdDragGestures (juce::AudioProcessorParameter* x, juce::AudioProcessorParameter* y);
+    void endDragGestures();
+
+    juce::AudioProcessorParameter* draggedParameters[2] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)
 };

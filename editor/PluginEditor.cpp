@@ -352,15 +352,3 @@ void TollyvandrelAudioProcessorEditor::showPersonKnobs()
         for (auto& knob : personKnobs[i]->knobs)
             knob.setVisible (i == lastPersonSelected);
 }
-
-// The interaction handlers and the poll come with the editor's behaviour; until then the controls act only
-// through their parameter attachments.
-void TollyvandrelAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
-
-void TollyvandrelAudioProcessorEditor::buttonClicked (juce::Button*) {}
-
-void TollyvandrelAudioProcessorEditor::timerCallback() {}
-
-void TollyvandrelAudioProcessorEditor::labelTextChanged (juce::Label*) {}
-
-void TollyvandrelAudioProcessorEditor::comboBoxChanged (juce::ComboBox*) {}

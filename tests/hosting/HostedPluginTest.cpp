@@ -4,6 +4,7 @@
 
 #include "hosting/HostedInstance.h"
 #include "support/AudioBufferChecks.h"
+#include "support/X11Pointer.h"
 
 using namespace testing_utilities;
 
@@ -20,6 +21,61 @@ namespace
                 return parameter;
         return nullptr;
     }
+
+    // What one of the host's parameters hears: its changes, and whether each came inside a gesture.
+    struct ParameterWatch : juce::AudioProcessorParameter::Listener
+    {
+        explicit ParameterWatch (juce::AudioProcessorParameter& p)
+            : parameter (p)
+        {
+            parameter.addListener (this);
+        }
+
+        ~ParameterWatch() override { parameter.removeListener (this); }
+
+        void parameterValueChanged (int, float) override { ++(openGestures > 0 ? changesInGesture : changesOutside); }
+
+        void parameterGestureChanged (int, bool starting) override
+        {
+            openGestures += starting ? 1 : -1;
+            gestures += starting ? 1 : 0;
+        }
+
+        juce::AudioProcessorParameter& parameter;
+        int openGestures = 0, gestures = 0, changesInGesture = 0, changesOutside = 0;
+    };
+
+    // The plug-in's editor inside the host's window, shown on the desktop: its own X window, found by its size.
+    struct ShownEditor
+    {
+        explicit ShownEditor (juce::AudioPluginInstance& instance)
+            : window (instance.createEditorIfNeeded())
+        {
+            if (window == nullptr)
+                return;
+
+            window->addToDesktop (0);
+            window->setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+            if (auto* peer = window->getPeer())
+                pluginWindow =
+                    x11_pointer::findWindowOfSize ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                   window->getWidth(), window->getHeight());
+        }
+
+        // The centre of a control, from its bounds in the 1024 x 712 design space.
+        juce::Point<int> centreOf (float x, float y, float w, float h) const
+        {
+            const float scale = (float) window->getWidth() / 1024.0f;
+            const auto bounds = juce::Rectangle<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale),
+                                                      juce::roundToInt (w * scale), juce::roundToInt (h * scale));
+            return bounds.getCentre();
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+        unsigned long pluginWindow = 0;
+    };
 
     void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
     {
@@ -316,6 +372,80 @@ TEST (HostedPlugin, EditorOpensResizesThroughTheHostAndCloses)
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 719, 500));
     window.reset();
+}
+
+TEST (HostedPlugin, ProgramSteppedInTheEditorIsTheHostsProgram)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (Xvfb)";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_EQ (instance->getCurrentProgram(), 0);
+
+    ShownEditor editor (*instance);
+    ASSERT_NE (editor.window, nullptr);
+    ASSERT_NE (editor.pluginWindow, 0u);
+
+    auto* program = findParameter (*instance, "Program");
+    auto* population = findParameter (*instance, "Population");
+    ASSERT_NE (program, nullptr);
+    ASSERT_NE (population, nullptr);
+    ParameterWatch watch (*program);
+
+    // The next program button, then the previous program button twice: 1, 0, then round to the last.
+    const auto next = editor.centreOf (122, 666, 28, 28);
+    const auto previous = editor.centreOf (90, 666, 28, 28);
+    const struct
+    {
+        juce::Point<int> at;
+        int program, population;
+    } steps[] = { { next, 1, 32 }, { previous, 0, 50 }, { previous, 31, -1 } };
+
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE (x11_pointer::click (editor.pluginWindow, step.at.x, step.at.y));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        EXPECT_EQ (instance->getCurrentProgram(), step.program);
+        EXPECT_EQ (instance->getProgramName (instance->getCurrentProgram()), instance->getProgramName (step.program));
+
+        if (step.population >= 0)
+            EXPECT_EQ (juce::roundToInt (population->getValue() * 60.0f), step.population);
+    }
+
+    // Each change reached the host as automation of its program parameter.
+    EXPECT_EQ (watch.gestures, 3);
+    EXPECT_EQ (watch.changesInGesture, 3);
+    EXPECT_EQ (watch.changesOutside, 0);
+    EXPECT_EQ (watch.openGestures, 0);
+}
+
+TEST (HostedPlugin, KnobTurnedInTheEditorIsRecordedAsAutomation)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (Xvfb)";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ShownEditor editor (*instance);
+    ASSERT_NE (editor.pluginWindow, 0u);
+
+    auto* wet = findParameter (*instance, "Output Wet");
+    ASSERT_NE (wet, nullptr);
+    const float before = wet->getValue();
+    ParameterWatch watch (*wet);
+
+    // Upwards turns a rotary knob up.
+    const auto knob = editor.centreOf (942.5f, 526.5f, 53, 53);
+    ASSERT_TRUE (x11_pointer::drag (editor.pluginWindow, knob.x, knob.y, knob.x, knob.y - 40, 8));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+    EXPECT_GT (wet->getValue(), before);
+    EXPECT_EQ (watch.gestures, 1);
+    EXPECT_GT (watch.changesInGesture, 0);
+    EXPECT_EQ (watch.changesOutside, 0);
+    EXPECT_EQ (watch.openGestures, 0);
 }
 
 int main (int argc, char** argv)
