@@ -59,4 +59,25 @@ namespace testing_utilities
 
         std::vector<juce::Rectangle<int>>* requests = nullptr;
     };
+    // A left-button press on `component` at `down`, seen at `now` (equal for a mouse-down, later for a drag).
+    inline juce::MouseEvent leftButtonEvent (juce::Component& component, juce::Point<float> down,
+                                             juce::Point<float> now)
+    {
+        const auto time = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 now,
+                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                 juce::MouseInputSource::defaultPressure,
+                 juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation,
+                 juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY,
+                 &component,
+                 &component,
+                 time,
+                 down,
+                 time,
+                 1,
+                 down != now };
+    }
 } // namespace testing_utilities

@@ -4,6 +4,7 @@
 #include "support/AudioBufferChecks.h"
 
 #include <functional>
+#include <vector>
 
 namespace testing_utilities
 {
@@ -18,6 +19,45 @@ namespace testing_utilities
     inline float parameterValue (TollyvandrelAudioProcessor& processor, const juce::String& id)
     {
         return processor.valueTreeState.getParameter (id)->getValue();
+    }
+
+    // What a state or program load can change: every parameter's value and the processor's own state fields.
+    struct ProcessorSnapshot
+    {
+        std::vector<float> values;
+        juce::String name;
+        int program, height, alert;
+        bool loaded;
+
+        bool operator== (const ProcessorSnapshot& other) const
+        {
+            return values == other.values && name == other.name && program == other.program && height == other.height &&
+                   alert == other.alert && loaded == other.loaded;
+        }
+    };
+
+    inline ProcessorSnapshot snapshotOf (TollyvandrelAudioProcessor& processor)
+    {
+        ProcessorSnapshot s;
+
+        for (auto* parameter : processor.getParameters())
+            s.values.push_back (parameter->getValue());
+
+        s.name = processor.getCurrentName();
+        s.program = processor.currentProgram;
+        s.height = processor.uiHeight;
+        s.alert = processor.disableAlert;
+        s.loaded = processor.programLoaded;
+        return s;
+    }
+
+    // Every parameter at a value of its own, none of them a factory value.
+    inline void scatterParameters (TollyvandrelAudioProcessor& processor)
+    {
+        const auto& parameters = processor.getParameters();
+
+        for (int i = 0; i < parameters.size(); ++i)
+            parameters[i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 100.0f);
     }
 
     inline juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::int64 seed, float level = 0.5f)

@@ -4,6 +4,7 @@
 #include "core/ParameterTable.h"
 #include "editor/EditorLayout.h"
 #include "editor/LabelNumber.h"
+#include "support/DisplayFixtures.h"
 #include "support/EditorTestUtilities.h"
 #include "support/HostRecorder.h"
 #include "support/ProcessorTestUtilities.h"
@@ -72,25 +73,6 @@ namespace
         HostedEditor editor { processor };
     };
 
-    juce::MouseEvent mouseOn (juce::Component& component, juce::Point<float> down, juce::Point<float> now)
-    {
-        const auto time = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 now,
-                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                 juce::MouseInputSource::defaultPressure,
-                 juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation,
-                 juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY,
-                 &component,
-                 &component,
-                 time,
-                 down,
-                 time,
-                 1,
-                 down != now };
-    }
 } // namespace
 
 TEST (LabelNumber, ReadsTheLeadingNumberAndSaturates)
@@ -578,10 +560,10 @@ TEST_F (EditorInteraction, HostRecordsEveryUserActionAsGestures)
           {
               const auto from = marker (processor.getPersonSelected()).getBounds().getCentre().toFloat();
               const auto to = from + juce::Point<float> (40.0f, 25.0f);
-              panel.mouseDown (mouseOn (panel, from, from));
-              panel.mouseDrag (mouseOn (panel, from, from + juce::Point<float> (10.0f, 5.0f)));
-              panel.mouseDrag (mouseOn (panel, from, to));
-              panel.mouseUp (mouseOn (panel, from, to));
+              panel.mouseDown (leftButtonEvent (panel, from, from));
+              panel.mouseDrag (leftButtonEvent (panel, from, from + juce::Point<float> (10.0f, 5.0f)));
+              panel.mouseDrag (leftButtonEvent (panel, from, to));
+              panel.mouseUp (leftButtonEvent (panel, from, to));
           } },
     };
 

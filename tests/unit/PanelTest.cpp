@@ -67,25 +67,9 @@ namespace
             setParameter (processor, prefix + yId, y);
         }
 
-        // A press at `down`, seen at `now` (equal for a mouse-down, later for a drag).
         juce::MouseEvent mouse (juce::Point<float> down, juce::Point<float> now)
         {
-            const auto time = juce::Time::getCurrentTime();
-            return { juce::Desktop::getInstance().getMainMouseSource(),
-                     now,
-                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                     juce::MouseInputSource::defaultPressure,
-                     juce::MouseInputSource::defaultOrientation,
-                     juce::MouseInputSource::defaultRotation,
-                     juce::MouseInputSource::defaultTiltX,
-                     juce::MouseInputSource::defaultTiltY,
-                     &panel,
-                     &panel,
-                     time,
-                     down,
-                     time,
-                     1,
-                     down != now };
+            return testing_utilities::leftButtonEvent (panel, down, now);
         }
 
         void click (juce::Point<float> at) { panel.mouseDown (mouse (at, at)); }

@@ -19,39 +19,6 @@ namespace
 {
     using Processor = TollyvandrelAudioProcessor;
 
-    struct Snapshot
-    {
-        std::vector<float> values;
-        juce::String name;
-        int program, height, alert;
-
-        bool operator== (const Snapshot& other) const
-        {
-            return values == other.values && name == other.name && program == other.program && height == other.height &&
-                   alert == other.alert;
-        }
-    };
-
-    Snapshot snapshotOf (Processor& processor)
-    {
-        Snapshot s {
-            {}, processor.getCurrentName(), processor.currentProgram, processor.uiHeight, processor.disableAlert
-        };
-
-        for (auto* parameter : processor.getParameters())
-            s.values.push_back (parameter->getValue());
-
-        return s;
-    }
-
-    void scatterParameters (Processor& processor)
-    {
-        const auto& parameters = processor.getParameters();
-
-        for (int i = 0; i < parameters.size(); ++i)
-            parameters[i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 100.0f);
-    }
-
     void writeBytes (const juce::File& file, const std::string& bytes)
     {
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())) << file.getFullPathName();
@@ -293,9 +260,9 @@ TEST_F (ProgramFilesTest, RefusedFilesChangeNothing)
     for (const auto& c : cases)
     {
         const auto file = c.make();
-        const auto before = snapshotOf (processor);
         processor.programLoaded = false;
         processor.edited = true;
+        const auto before = snapshotOf (processor);
 
         EXPECT_EQ (ProgramFiles::read (file), nullptr) << c.what;
         editor->loadProgramFile (file);

@@ -4,6 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "core/StateDocument.h"
 #include "editor/PluginEditor.h"
+#include "support/ProcessorTestUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -14,52 +15,11 @@
 #include <thread>
 #include <vector>
 
+using namespace testing_utilities;
+
 namespace
 {
     using Processor = TollyvandrelAudioProcessor;
-
-    struct Snapshot
-    {
-        std::vector<float> values;
-        juce::String name;
-        int program, height, alert;
-        bool loaded;
-
-        bool operator== (const Snapshot& other) const
-        {
-            return values == other.values && name == other.name && program == other.program && height == other.height &&
-                   alert == other.alert && loaded == other.loaded;
-        }
-    };
-
-    Snapshot snapshotOf (Processor& processor)
-    {
-        Snapshot s;
-
-        for (auto* parameter : processor.getParameters())
-            s.values.push_back (parameter->getValue());
-
-        s.name = processor.getCurrentName();
-        s.program = processor.currentProgram;
-        s.height = processor.uiHeight;
-        s.alert = processor.disableAlert;
-        s.loaded = processor.programLoaded;
-        return s;
-    }
-
-    float valueOf (Processor& processor, const juce::String& id)
-    {
-        return processor.valueTreeState.getParameter (id)->getValue();
-    }
-
-    // Every parameter at a value of its own, none of them a factory value.
-    void scatterParameters (Processor& processor)
-    {
-        const auto& parameters = processor.getParameters();
-
-        for (int i = 0; i < parameters.size(); ++i)
-            parameters[i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 100.0f);
-    }
 
     // The packed form around raw bytes, which need not be valid text.
     juce::MemoryBlock packed (const std::string& text, int lengthField)
@@ -318,11 +278,11 @@ TEST (StateXml, ParameterTextIsReadAsANumberAndMended)
     for (const auto& c : cases)
     {
         Processor processor;
-        const float held = valueOf (processor, "parGlobalWet");
+        const float held = parameterValue (processor, "parGlobalWet");
         auto element = namedElementWith ("parGlobalWet", c.text);
         processor.loadStateFromXml (&element);
 
-        EXPECT_EQ (valueOf (processor, "parGlobalWet"), c.expected < 0.0f ? held : c.expected) << c.text;
+        EXPECT_EQ (parameterValue (processor, "parGlobalWet"), c.expected < 0.0f ? held : c.expected) << c.text;
     }
 }
 
@@ -761,7 +721,7 @@ TEST (StateXml, EveryMultiByteSequenceIsChecked)
         if (c.accepted)
         {
             EXPECT_EQ (processor.getCurrentName(), expectedName) << c.what;
-            EXPECT_EQ (valueOf (processor, "parGlobalDry"), 0.125f) << c.what;
+            EXPECT_EQ (parameterValue (processor, "parGlobalDry"), 0.125f) << c.what;
         }
         else
         {
