@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the host-state reader, to the VST3 component's setState (the framework's VST3
 // wrapper, built in as in the bundle, unwraps its envelope first) and, read as text, to the state-document
 // path that program files take. Beyond "no crash" it checks what every load must leave behind: parameter
-// values that are finite and in range, and an editor height of 0 or within the editor's limits.
+// values that are finite and in range. (A stored editor height is kept as read, whatever it is; only the
+// window sized from it is bounded.)
 
 #include "core/PluginProcessor.h"
 #include "core/StateDocument.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
@@ -56,55 +56,6 @@ namespace
         return *instance;
     }
 
-    std::uint32_t bigEndianAt (const std::uint8_t* data) { return juce::ByteOrder::bigEndianInt (data); }
-
-    // The framework's VST2-compatible reader allocates what a bank header declares before reading it: up to
-    // 4 GiB for a chunk, 2^31 program records for a bank of programs. Only states whose declarations fit in
-    // the input go to the component, so that the fuzzer's memory limit stays on the plug-in's own code.
-    bool declaresNoMoreThanItHolds (const std::uint8_t* data, std::size_t size)
-    {
-        const std::size_t bank = size >= 4 && std::memcmp (data, "VstW", 4) == 0 ? 16 : 0;
-
-        if (size < bank + 12 || std::memcmp (data + bank, "CcnK", 4) != 0)
-            return true;
-
-        if (std::memcmp (data + bank + 8, "FxBk", 4) == 0)
-            return false;
-
-        if (size < bank + 16)
-            return true;
-
-        // From bank version 1 on, the current program and 124 reserved bytes come before the chunk size.
-        const std::size_t chunkSizeField = (std::int32_t) bigEndianAt (data + bank + 12) >= 1 ? bank + 156 : bank + 28;
-        return size < chunkSizeField + 4 || bigEndianAt (data + chunkSizeField) <= size;
-    }
-
-    // JUCE 8.0.6's VST3 wrapper trusts the size field in front of its trailer ("JUCEPrivateData" at the end of
-    // a chunk) and reads the private data from wherever that size points, before the chunk's start too. Only
-    // states whose trailers fit in front of their magic go to the component.
-    bool trailersFit (const std::uint8_t* data, std::size_t size)
-    {
-        constexpr char magic[] = "JUCEPrivateData";
-        constexpr std::size_t magicSize = sizeof (magic) - 1;
-
-        for (std::size_t p = 0; p + magicSize <= size; ++p)
-        {
-            if (std::memcmp (data + p, magic, magicSize) != 0)
-                continue;
-
-            if (p < 16)
-                return false;
-
-            std::uint64_t privateSize = 0;
-            std::memcpy (&privateSize, data + p - 8, 8);
-
-            if (privateSize > p - 16)
-                return false;
-        }
-
-        return true;
-    }
-
     void checkInvariants (TollyvandrelAudioProcessor& p)
     {
         for (auto* parameter : p.getParameters())
@@ -133,11 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     p.setStateInformation (bytes, length);
     checkInvariants (p);
 
-    if (declaresNoMoreThanItHolds (data, size) && trailersFit (data, size))
-    {
-        Vst3MemoryStream stream (std::vector<char> (bytes, bytes + size));
-        component().setState (&stream);
-    }
+    Vst3MemoryStream stream (std::vector<char> (bytes, bytes + size));
+    component().setState (&stream);
 
     const juce::String text (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + length));
 

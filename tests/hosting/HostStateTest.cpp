@@ -1,5 +1,6 @@
-// Component states handed to the bundle through IComponent::setState, as a host restoring a project does:
-// damaged states change nothing, and a state saved by the last build on JUCE 7.0.5 loads whole.
+// Component states handed to the bundle through IComponent::setState, in a stream that behaves as hosts'
+// do, as a host restoring a project does: damaged states change nothing, and a state saved by the last
+// build on JUCE 7.0.5 loads whole.
 #include "hosting/HostedInstance.h"
 #include "hosting/Vst3MemoryStream.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -19,6 +21,8 @@ namespace
     // framework's trailer (private data, its 64-bit size and "JUCEPrivateData").
     constexpr size_t headerSizeField = 4;
     constexpr size_t bankSizeField = 20;
+    constexpr size_t bankMagicField = 24;
+    constexpr size_t programCountField = 40;
     constexpr size_t chunkSizeField = 172;
     constexpr size_t chunkStart = 176;
     constexpr size_t textLengthField = chunkStart + 4;
@@ -64,6 +68,46 @@ namespace
         for (int i = 0; i < size; ++i)
             bytes[offset + (size_t) i] = (char) (value >> (8 * i));
         return bytes;
+    }
+
+    void appendBigEndian (Bytes& bytes, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back ((char) (value >> (24 - 8 * i)));
+    }
+
+    void appendText (Bytes& bytes, const std::string& text) { bytes.insert (bytes.end(), text.begin(), text.end()); }
+
+    // A bank of programs ("FxBk") in place of the chunk: the saved state's envelope and bank header up to
+    // the end of its reserved bytes, the record count, then the records.
+    Bytes bankOfPrograms (const Bytes& saved, std::uint32_t count, const Bytes& records)
+    {
+        auto bytes = Bytes (saved.begin(), saved.begin() + (std::ptrdiff_t) chunkSizeField);
+        std::copy_n ("FxBk", 4, bytes.begin() + (std::ptrdiff_t) bankMagicField);
+        bytes = withBigEndian (bytes, programCountField, count);
+        bytes.insert (bytes.end(), records.begin(), records.end());
+        return bytes;
+    }
+
+    // One program record: a header naming `values` parameter values (or, with `chunkSize`, a chunk of that
+    // size) and the name, followed by `body`.
+    Bytes programRecord (std::uint32_t values, std::uint32_t chunkSize, const Bytes& body)
+    {
+        Bytes record;
+        appendText (record, "CcnK");
+        appendBigEndian (record, 0);
+        appendText (record, chunkSize > 0 ? "FPCh" : "FxCk");
+        appendBigEndian (record, 1);
+        appendBigEndian (record, 0);
+        appendBigEndian (record, 1);
+        appendBigEndian (record, values);
+        record.resize (record.size() + 28, 'p');
+
+        if (chunkSize > 0)
+            appendBigEndian (record, chunkSize);
+
+        record.insert (record.end(), body.begin(), body.end());
+        return record;
     }
 
     Bytes randomBytes (juce::Random& random, size_t size)
@@ -192,6 +236,8 @@ TEST (HostState, BrokenEnvelopeFieldsLoadWholeOrChangeNothing)
     const auto textLength = littleEndianAt (saved, textLengthField);
     const auto trailerSizeField = saved.size() - trailerMagicSize - 8;
     const auto trailerSize = juce::ByteOrder::littleEndianInt64 (saved.data() + trailerSizeField);
+    // Room for private data in the chunk: the bytes in front of the trailer's size but its zero word.
+    const auto privateRoom = trailerSizeField - chunkStart - 8;
 
     struct Case
     {
@@ -202,7 +248,8 @@ TEST (HostState, BrokenEnvelopeFieldsLoadWholeOrChangeNothing)
 
     // The VST2 reader ignores the header and bank sizes and the bank's reserved bytes. A chunk size beyond the
     // data fails the read and the framework hands the plug-in the raw stream, which is no state of its form;
-    // one short only loses the trailer, which holds nothing but the bypass.
+    // one short only loses the trailer, which holds nothing but the bypass. A trailer whose size does not fit
+    // in front of it is no trailer, and the plug-in gets the whole chunk.
     const Case cases[] = {
         { "header size 0", withBigEndian (saved, headerSizeField, 0), saved },
         { "header size 9", withBigEndian (saved, headerSizeField, 9), saved },
@@ -216,6 +263,7 @@ TEST (HostState, BrokenEnvelopeFieldsLoadWholeOrChangeNothing)
         { "chunk size one short", withBigEndian (saved, chunkSizeField, chunkSize - 1), saved },
         { "chunk size one over", withBigEndian (saved, chunkSizeField, chunkSize + 1), before },
         { "chunk size doubled", withBigEndian (saved, chunkSizeField, chunkSize * 2), before },
+        { "chunk size 0xfffffff0", withBigEndian (saved, chunkSizeField, 0xfffffff0), before },
         { "text length 0", withLittleEndian (saved, textLengthField, 0, 4), before },
         { "text length -1", withLittleEndian (saved, textLengthField, 0xffffffff, 4), before },
         { "text length one short", withLittleEndian (saved, textLengthField, textLength - 1, 4), before },
@@ -224,12 +272,101 @@ TEST (HostState, BrokenEnvelopeFieldsLoadWholeOrChangeNothing)
         { "trailer size 0", withLittleEndian (saved, trailerSizeField, 0, 8), saved },
         { "trailer size one short", withLittleEndian (saved, trailerSizeField, trailerSize - 1, 8), saved },
         { "trailer size one over", withLittleEndian (saved, trailerSizeField, trailerSize + 1, 8), saved },
+        { "trailer size taking in the text", withLittleEndian (saved, trailerSizeField, privateRoom, 8), saved },
+        { "trailer size one more than fits", withLittleEndian (saved, trailerSizeField, privateRoom + 1, 8), saved },
+        { "trailer size -16", withLittleEndian (saved, trailerSizeField, (std::uint64_t) -16, 8), saved },
         { "bank's reserved bytes", withBigEndian (saved, 60, 0xdeadbeef), saved },
         { "trailer's private data", withBigEndian (saved, trailerSizeField - 12, 0xdeadbeef), saved },
     };
 
     for (const auto& c : cases)
         EXPECT_TRUE (states.leaves (c.bytes, c.expected)) << c.what;
+}
+
+// The banks of programs a VST2 host may have saved: records or values declared but not there, a chunk of
+// nearly 4 GiB. The plug-in keeps its state in a chunk, so even a whole bank changes nothing.
+TEST (HostState, BanksOfProgramsChangeNothing)
+{
+    States states;
+    const auto& saved = states.saved;
+    const auto emptyRecord = programRecord (0, 0, {});
+    auto fourValues = Bytes();
+
+    for (int i = 0; i < 4; ++i)
+        appendBigEndian (fourValues, 0x3f000000); // 0.5f
+
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        { "a whole bank of one record", bankOfPrograms (saved, 1, programRecord (4, 0, fourValues)) },
+        { "2^31 - 1 records", bankOfPrograms (saved, 0x7fffffff, emptyRecord) },
+        { "2^31 - 1 values in a record", bankOfPrograms (saved, 1, programRecord (0x7fffffff, 0, fourValues)) },
+        { "a record's chunk of 0xfffffff0 bytes",
+          bankOfPrograms (saved, 1, programRecord (0, 0xfffffff0, fourValues)) },
+        { "a record cut short", bankOfPrograms (saved, 2, Bytes (emptyRecord.begin(), emptyRecord.end() - 3)) },
+        { "no records", bankOfPrograms (saved, 0, {}) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (states.leaves (c.bytes, states.before)) << c.what;
+}
+
+// The framework's own trailer (private data, its size, "JUCEPrivateData") with private data a host made
+// up: counts the data does not hold and nesting deeper than any stack. The plug-in's part loads whole.
+TEST (HostState, MadeUpPrivateDataLoadsTheStateWhole)
+{
+    States states;
+    const auto& saved = states.saved;
+    const auto trailerSizeField = saved.size() - trailerMagicSize - 8;
+    const auto trailerSize = juce::ByteOrder::littleEndianInt64 (saved.data() + trailerSizeField);
+    const auto privateDataStart = trailerSizeField - (size_t) trailerSize;
+
+    // The saved state with `privateData` in place of its own, and the chunk size to match.
+    auto withPrivateData = [&] (const Bytes& privateData)
+    {
+        auto bytes = Bytes (saved.begin(), saved.begin() + (std::ptrdiff_t) privateDataStart);
+        bytes.insert (bytes.end(), privateData.begin(), privateData.end());
+        bytes.resize (bytes.size() + 8);
+        bytes = withLittleEndian (bytes, bytes.size() - 8, privateData.size(), 8);
+        bytes.insert (bytes.end(), saved.end() - (std::ptrdiff_t) trailerMagicSize, saved.end());
+        return withBigEndian (bytes, chunkSizeField, (std::uint32_t) (bytes.size() - chunkStart));
+    };
+
+    // Value trees as the framework writes them: a type, then compressed counts (a byte giving the count's
+    // length, then the count, little-endian) and, for a property, its name and a compressed value size.
+    const Bytes type { 'J', 'U', 'C', 'E', 'P', 'r', 'i', 'v', 'a', 't', 'e', 'D', 'a', 't', 'a', 0 };
+    const Bytes manyItems { 4, '\xff', '\xff', '\xff', 0x7f };
+    const Bytes arrayProperty { 1, 1, 'V', 'a', 'l', 'u', 'e', 's', 0, 1, 6, 7 }; // not "Bypass": any array is true
+    const Bytes nestedTree { 0, 1, 1, 'a', 0 };                                   // no properties, one child named "a"
+
+    auto manyProperties = type;
+    manyProperties.insert (manyProperties.end(), manyItems.begin(), manyItems.end());
+
+    auto manyArrayValues = type;
+    manyArrayValues.insert (manyArrayValues.end(), arrayProperty.begin(), arrayProperty.end());
+    manyArrayValues.insert (manyArrayValues.end(), manyItems.begin(), manyItems.end());
+
+    auto deepTrees = type;
+
+    for (int i = 0; i < 1000000; ++i)
+        deepTrees.insert (deepTrees.end(), nestedTree.begin(), nestedTree.end());
+
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        { "as saved", withPrivateData (Bytes (saved.begin() + (std::ptrdiff_t) privateDataStart,
+                                              saved.begin() + (std::ptrdiff_t) trailerSizeField)) },
+        { "2^31 - 1 properties", withPrivateData (manyProperties) },
+        { "an array of 2^31 - 1 values", withPrivateData (manyArrayValues) },
+        { "a million nested trees", withPrivateData (deepTrees) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (states.leaves (c.bytes, saved)) << c.what;
 }
 
 // tests/data/saved-component-state.bin is what IComponent::getState gave a host for the plug-in built at

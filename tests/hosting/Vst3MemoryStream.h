@@ -1,10 +1,7 @@
 #pragma once
 
-// An in-memory stream for component states, as hosts hand them to IComponent::setState, except that a read
-// the data cannot fill delivers nothing and fails. Hosts' streams hand over what is left and report success;
-// the VST3 SDK's VST2-compatible state reader in JUCE 8.0.6 then takes the fields it could not read from
-// uninitialised memory and may allocate and clear gigabytes for a chunk size made up that way. That fault
-// lies before any code of the plug-in; this stream keeps the tests on what the plug-in itself decides.
+// An in-memory stream for component states, as hosts hand them to IComponent::setState: a read the data
+// cannot fill hands over what is left and reports success, and seeking past the end is allowed.
 #include <pluginterfaces/base/ibstream.h>
 
 #include <algorithm>
@@ -38,19 +35,19 @@ public:
     Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes,
                                         Steinberg::int32* numBytesRead) override
     {
-        const auto available = (Steinberg::int64) bytes.size() - position;
+        if (numBytes < 0)
+            return Steinberg::kInvalidArgument;
+
+        const auto available = std::max ((Steinberg::int64) bytes.size() - position, (Steinberg::int64) 0);
+        const auto count = std::min ((Steinberg::int64) numBytes, available);
+
+        if (count > 0)
+            std::memcpy (buffer, bytes.data() + position, (size_t) count);
+
+        position += count;
 
         if (numBytesRead != nullptr)
-            *numBytesRead = 0;
-
-        if (numBytes < 0 || numBytes > available)
-            return Steinberg::kResultFalse;
-
-        std::memcpy (buffer, bytes.data() + position, (size_t) numBytes);
-        position += numBytes;
-
-        if (numBytesRead != nullptr)
-            *numBytesRead = numBytes;
+            *numBytesRead = (Steinberg::int32) count;
 
         return Steinberg::kResultTrue;
     }
