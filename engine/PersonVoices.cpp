@@ -297,64 +297,21 @@ namespace PersonVoices
             }
         };
 #endif
-
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-        bool detectAvx2() noexcept
-        {
-            __builtin_cpu_init();
-            return __builtin_cpu_supports ("avx2");
-        }
-
-        // Decided while the library loads, so the audio thread never waits on a guarded static.
-        const bool processorHasAvx2 = detectAvx2();
-#else
-        const bool processorHasAvx2 = false;
-#endif
     } // namespace
 
     bool isAvailable (Path path) noexcept
     {
-        switch (path)
-        {
-#if defined(__SSE2__)
-        case Path::sse2:
-            return true;
-        case Path::avx2:
-            return processorHasAvx2;
-#else
-        case Path::sse2:
-        case Path::avx2:
-            return false;
-#endif
-        case Path::scalar:
-            break;
-        }
-
-        return true;
+        // No AVX-512 kernel for the voices yet.
+        return path != Path::avx512 && SimdPaths::isAvailable (path);
     }
 
     Path activePath() noexcept
     {
-        if (isAvailable (Path::avx2))
-            return Path::avx2;
-
-        return isAvailable (Path::sse2) ? Path::sse2 : Path::scalar;
+        const Path path = SimdPaths::active();
+        return path == Path::avx512 ? Path::avx2 : path;
     }
 
-    const char* pathName (Path path) noexcept
-    {
-        switch (path)
-        {
-        case Path::sse2:
-            return "SSE2";
-        case Path::avx2:
-            return "AVX2";
-        case Path::scalar:
-            break;
-        }
-
-        return "scalar";
-    }
+    const char* pathName (Path path) noexcept { return SimdPaths::name (path); }
 
     void renderOnPath (Path path, Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
                        float* const* out, int numSamples) noexcept

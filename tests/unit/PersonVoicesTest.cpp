@@ -369,6 +369,8 @@ namespace
             return renderOn<PersonVoices::Path::sse2>;
         case PersonVoices::Path::avx2:
             return renderOn<PersonVoices::Path::avx2>;
+        case PersonVoices::Path::avx512:
+            return renderOn<PersonVoices::Path::avx512>;
         case PersonVoices::Path::scalar:
             break;
         }
