@@ -313,6 +313,12 @@ void FdnReverb::setHighCut (float v) noexcept
 
 void FdnReverb::process (float* const* channelData, int numChannels, int numSamples, float blockGain) noexcept
 {
+    processOnPath (SimdPaths::active(), channelData, numChannels, numSamples, blockGain);
+}
+
+void FdnReverb::processOnPath (SimdPath, float* const* channelData, int numChannels, int numSamples,
+                               float blockGain) noexcept
+{
     if (numSamples <= 0 || numChannels <= 0)
         return;
 
