@@ -299,17 +299,9 @@ namespace PersonVoices
 #endif
     } // namespace
 
-    bool isAvailable (Path path) noexcept
-    {
-        // No AVX-512 kernel for the voices yet.
-        return path != Path::avx512 && SimdPaths::isAvailable (path);
-    }
+    bool isAvailable (Path path) noexcept { return SimdPaths::isAvailable (path); }
 
-    Path activePath() noexcept
-    {
-        const Path path = SimdPaths::active();
-        return path == Path::avx512 ? Path::avx2 : path;
-    }
+    Path activePath() noexcept { return SimdPaths::active(); }
 
     const char* pathName (Path path) noexcept { return SimdPaths::name (path); }
 
@@ -328,7 +320,9 @@ namespace PersonVoices
         }
 
 #if defined(__SSE2__)
-        if (path == Path::avx2)
+        if (path == Path::avx512)
+            detail::renderAvx512 (persons, settings, rings, writeIndex, out, numSamples);
+        else if (path == Path::avx2)
             detail::renderAvx2 (persons, settings, rings, writeIndex, out, numSamples);
         else
             kernel::renderLanes<Sse2> (persons, settings, population, rings, writeIndex, out, numSamples);

@@ -32,7 +32,7 @@ namespace PersonVoices
                  int numSamples) noexcept;
 
     // The ways render can run, all bit-identical: one person at a time, or persons as the lanes of SSE2
-    // (4 lanes) or AVX2 (8 lanes) vectors.
+    // (4 lanes), AVX2 (8 lanes) or AVX-512 (16 lanes) vectors.
     using Path = SimdPath;
 
     // The fastest path this build and processor offer within the engine's ceiling; render takes it.

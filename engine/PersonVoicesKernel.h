@@ -8,11 +8,12 @@
 // A vector type V gives the lane width, the float and int vector types F and I, the arithmetic,
 // frameOffset (index) (the float offset of a ring frame), gather<stereo> (frames, offsets), which returns
 // V::Frames: the ring frames {I0, Q0, I1, Q1} at J (older) and J + 1 (newer) of every lane as one vector per
-// ring and position, and addLanes, which sums a [sample][width] scratch into the output in lane order.
+// ring and position, and addLanes, which sums a [sample][width] scratch into the output in lane order. The
+// comparisons return V's mask type, which select and bitAnd take.
 //
-// Included by the SSE2 and the AVX2 translation units. Each defines PERSON_VOICES_TARGET first (empty, or
-// a target attribute) and includes every header this one uses before it, so that only the functions below
-// are compiled for the wider instruction set. Everything sits in an anonymous namespace: the two
+// Included by the SSE2, the AVX2 and the AVX-512 translation units. Each defines PERSON_VOICES_TARGET first
+// (empty, or a target attribute) and includes every header this one uses before it, so that only the
+// functions below are compiled for the wider instruction set. Everything sits in an anonymous namespace: the
 // instantiations never meet at link time.
 
 #include "engine/DelayRings.h"
@@ -29,21 +30,23 @@ namespace PersonVoices
 {
     namespace detail
     {
-        // The AVX2 path, in its own translation unit; only called where the processor has AVX2.
+        // The AVX2 and AVX-512 paths, each in its own translation unit; only called where the processor has them.
         void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
                          float* const* out, int numSamples) noexcept;
+        void renderAvx512 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
+                           float* const* out, int numSamples) noexcept;
     } // namespace detail
 
     namespace
     {
         namespace kernel
         {
-            constexpr int laneCapacity = 64; // 60 persons rounded up to whole groups of 4 and 8
+            constexpr int laneCapacity = 64; // 60 persons rounded up to whole groups of 4, 8 and 16
             constexpr int chunkLength = 64;  // samples between two sums into the output; keeps the scratch in L1
             constexpr int ringMask = DelayRings::mask;
 
             // All persons' state as structure of arrays.
-            struct alignas (32) Lanes
+            struct alignas (64) Lanes
             {
                 float delaySine[laneCapacity], delayCosine[laneCapacity], delayStep[laneCapacity],
                     delayDepth[laneCapacity];
@@ -225,7 +228,7 @@ namespace PersonVoices
 
                 F delayFloat = V::toFloat (delay);
                 const F zero = V::set (0.0f), one = V::set (1.0f), rise = V::set (Person::fadeRate);
-                alignas (32) int offsets[width];
+                alignas (64) int offsets[width];
 
                 for (int i = 0; i < numSamples; ++i)
                 {
@@ -254,10 +257,10 @@ namespace PersonVoices
                         V::store (scratch1 + i * width, V::mul (V::mul (panRight, k), v));
                     }
 
-                    const F active = V::notEqual (fadeStep, zero);
+                    const auto active = V::notEqual (fadeStep, zero);
                     fade = V::select (active, V::add (fade, fadeStep), fade);
-                    const F bottom = V::bitAnd (active, V::less (fade, zero));
-                    const F top = V::bitAnd (active, V::greater (fade, one));
+                    const auto bottom = V::bitAnd (active, V::less (fade, zero));
+                    const auto top = V::bitAnd (active, V::greater (fade, one));
                     fadeStep = V::select (bottom, rise, fadeStep);
                     delay = V::selectInt (bottom, targetDelay, delay);
                     delayFloat = V::toFloat (delay);
@@ -287,9 +290,9 @@ namespace PersonVoices
                 constexpr int width = V::width;
                 const int o = first;
 
-                alignas (32) int offsets[chunkLength * width];
-                alignas (32) float fractions[chunkLength * width];
-                alignas (32) float pitchSines[chunkLength * width];
+                alignas (64) int offsets[chunkLength * width];
+                alignas (64) float fractions[chunkLength * width];
+                alignas (64) float pitchSines[chunkLength * width];
 
                 {
                     PositionStage<V> position (l, o, writeIndex);
@@ -408,8 +411,8 @@ namespace PersonVoices
                                                       int numSamples) noexcept
             {
                 constexpr int width = V::width;
-                alignas (32) float scratch0[chunkLength * width];
-                alignas (32) float scratch1[stereo ? chunkLength * width : width];
+                alignas (64) float scratch0[chunkLength * width];
+                alignas (64) float scratch1[stereo ? chunkLength * width : width];
 
                 for (int start = 0; start < numSamples; start += chunkLength)
                 {

@@ -460,7 +460,7 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Paths, PersonVoicesExactness,
                               testing::Values (PersonVoices::Path::scalar, PersonVoices::Path::sse2,
-                                               PersonVoices::Path::avx2),
+                                               PersonVoices::Path::avx2, PersonVoices::Path::avx512),
                               [] (const testing::TestParamInfo<PersonVoices::Path>& info)
                               { return std::string (PersonVoices::pathName (info.param)); });
 
