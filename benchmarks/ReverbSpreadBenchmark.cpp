@@ -67,8 +67,19 @@ namespace
         state.SetLabel (SimdPaths::name (path));
     }
 
+    // The sixteen spread units on each instruction set this processor offers: 0 scalar to 3 AVX-512.
     void spreadSixteenUnitsBlock (benchmark::State& state)
     {
+        const auto path = (SimdPath) state.range (0);
+
+        if (! SimdPaths::isAvailable (path))
+        {
+            state.SkipWithError ("path not available on this processor");
+            return;
+        }
+
+        const SimdPath previousCeiling = SimdPaths::ceiling();
+        SimdPaths::setCeiling (path);
         const auto design = computeSpreadDesign (0.5f, benchmarkRate);
         SpreadAllpass units[SpreadDesign::channels][SpreadDesign::unitsPerChannel];
         for (int c = 0; c < SpreadDesign::channels; ++c)
@@ -98,9 +109,11 @@ namespace
             benchmark::ClobberMemory();
         }
 
+        SimdPaths::setCeiling (previousCeiling);
         setFrameRate (state);
+        state.SetLabel (SimdPaths::name (path));
     }
 } // namespace
 
 BENCHMARK (reverbStereoBlock)->DenseRange (0, 3);
-BENCHMARK (spreadSixteenUnitsBlock);
+BENCHMARK (spreadSixteenUnitsBlock)->DenseRange (0, 3);
