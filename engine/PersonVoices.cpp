@@ -189,10 +189,24 @@ namespace PersonVoices
                 return 1;
 
             const double energy = s * s + c * c + k * std::abs (s * c);
-            const double amplitude = std::sqrt (energy / (1.0 - 0.25 * k * k)) * 1.001 + 0.001;
+            const double shrink = 1.0 - 0.25 * k * k;
+            const double depth = std::abs ((double) p.delayModDepth.load());
+
+            // Most persons swing far inside the ring. Squared, the swing below needs neither the square root nor
+            // the rounding functions to show that it keeps every read more than a span below the ring's end.
+            auto wellInside = [&] (int delay)
+            {
+                const double room = (double) (ringLength - span - 12) - 0.001 * depth - (double) delay;
+                return delay >= 0 && room >= 0.0 && 1.002001 * depth * depth * energy <= room * room * shrink;
+            };
+
+            if (wellInside (p.delay) && (p.fadeStep >= 0.0f || wellInside (p.targetDelay.load())))
+                continue;
+
+            const double amplitude = std::sqrt (energy / shrink) * 1.001 + 0.001;
 
             // A few samples more for the float rounding of the read position.
-            const double swing = amplitude * std::abs ((double) p.delayModDepth.load()) + 4.0;
+            const double swing = amplitude * depth + 4.0;
 
             if (! std::isfinite (swing))
                 return 1;
