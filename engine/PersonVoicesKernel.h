@@ -42,7 +42,10 @@ namespace PersonVoices
         namespace kernel
         {
             constexpr int laneCapacity = 64; // 60 persons rounded up to whole groups of 4, 8 and 16
-            constexpr int chunkLength = 64;  // samples between two sums into the output; keeps the scratch in L1
+            // Samples between two sums into the output: 64 for 4 lanes, 32 for 8 and 16, which keeps a chunk's
+            // tracks and scratch in L1 and the audio thread's stack at about 16 KiB.
+            template <int width>
+            constexpr int chunkLength = width >= 8 ? 32 : 64;
             constexpr int ringMask = DelayRings::mask;
 
             // All persons' state as structure of arrays.
@@ -285,10 +288,10 @@ namespace PersonVoices
             template <int width>
             struct Track
             {
-                alignas (64) int offsets[chunkLength * width];
-                alignas (64) float fractions[chunkLength * width];
-                alignas (64) float shiftSines[chunkLength * width];
-                alignas (64) float shiftCosines[chunkLength * width];
+                alignas (64) int offsets[chunkLength<width> * width];
+                alignas (64) float fractions[chunkLength<width> * width];
+                alignas (64) float shiftSines[chunkLength<width> * width];
+                alignas (64) float shiftCosines[chunkLength<width> * width];
             };
 
             // The voice stage of one group at rest over a chunk, from its track. No sample depends on another, so
@@ -334,13 +337,12 @@ namespace PersonVoices
             template <typename V, bool stereo, int groups>
             PERSON_VOICES_TARGET void runGroupsAtRest (Lanes& l, int first, int population, float pitchAllStep,
                                                        const DelayRings& rings, int writeIndex, float* const* out,
-                                                       float* scratch0, float* scratch1, int numSamples) noexcept
+                                                       Track<V::width>* tracks, float* scratch0, float* scratch1,
+                                                       int numSamples) noexcept
             {
                 using F = typename V::F;
                 using I = typename V::I;
                 constexpr int width = V::width;
-
-                Track<width> tracks[groups];
 
                 {
                     PositionStage<V> position[groups];
@@ -466,18 +468,21 @@ namespace PersonVoices
                 return V::anyNonZero (V::load (l.fadeStep + first));
             }
 
+            // Kept out of line so that the mono and stereo forms do not add up their scratch on the stack.
             template <typename V, bool stereo>
-            PERSON_VOICES_TARGET void renderSounding (Lanes& l, int population, float pitchAllStep,
-                                                      const DelayRings& rings, int writeIndex, float* const* out,
-                                                      int numSamples) noexcept
+            __attribute__ ((noinline)) PERSON_VOICES_TARGET void
+            renderSounding (Lanes& l, int population, float pitchAllStep, const DelayRings& rings, int writeIndex,
+                            float* const* out, int numSamples) noexcept
             {
                 constexpr int width = V::width;
-                alignas (64) float scratch0[chunkLength * width];
-                alignas (64) float scratch1[stereo ? chunkLength * width : width];
+                constexpr int chunk = chunkLength<width>;
+                Track<width> tracks[2];
+                alignas (64) float scratch0[chunk * width];
+                alignas (64) float scratch1[stereo ? chunk * width : width];
 
-                for (int start = 0; start < numSamples; start += chunkLength)
+                for (int start = 0; start < numSamples; start += chunk)
                 {
-                    const int length = std::min (chunkLength, numSamples - start);
+                    const int length = std::min (chunk, numSamples - start);
                     const int w = (writeIndex + start) & ringMask;
                     float* const chunkOut[2] = { out[0] + start, stereo ? out[1] + start : nullptr };
 
@@ -498,13 +503,13 @@ namespace PersonVoices
                         else if (first + width < population && ! isFading<V> (l, first + width))
                         {
                             runGroupsAtRest<V, stereo, 2> (l, first, population, pitchAllStep, rings, w, chunkOut,
-                                                           scratch0, scratch1, length);
+                                                           tracks, scratch0, scratch1, length);
                             first += 2 * width;
                         }
                         else
                         {
                             runGroupsAtRest<V, stereo, 1> (l, first, population, pitchAllStep, rings, w, chunkOut,
-                                                           scratch0, scratch1, length);
+                                                           tracks, scratch0, scratch1, length);
                             first += width;
                         }
                     }
