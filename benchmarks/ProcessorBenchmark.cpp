@@ -1,7 +1,6 @@
 // The whole plug-in at 48 kHz stereo, block 512, on seeded noise: what a host pays per instance.
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
-#include "engine/PersonVoices.h"
 #include "engine/SimdPath.h"
 
 #include <benchmark/benchmark.h>
@@ -78,7 +77,8 @@ namespace
         }
 
         reportPerFrame (state);
-        state.SetLabel (std::string ("voices: ") + PersonVoices::pathName (PersonVoices::activePath()));
+        // Voices, reverb and spread all take the engine's active path.
+        state.SetLabel (std::string ("path: ") + SimdPaths::name (SimdPaths::active()));
     }
 
     // Runs as on a processor that offers at most the given instruction set, and restores the default after.
