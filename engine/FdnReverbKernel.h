@@ -42,7 +42,8 @@ namespace FdnReverbBlock
             // d = length behind its write index meets a write of the same window only if d < width; a moving tap
             // reads at distance d + offset (+ 1) and meets a write of a later sample of the window only if that
             // distance comes within width of the buffer size. The offset bound needs the oscillators' amplitude
-            // within 1.01: y^2 - 2 cos w y yPrevious + yPrevious^2 = A^2 sin^2 w holds for the recursion.
+            // within 1.01: with |cos w| < 1, y^2 - 2 cos w y yPrevious + yPrevious^2 = A^2 sin^2 w holds for the
+            // recursion.
             inline bool windowsFit (const State& st, int numActive, int width) noexcept
             {
                 if (! (st.depth >= 0.0f && st.depth <= maxDepth))
@@ -53,7 +54,7 @@ namespace FdnReverbBlock
                     const double y = st.y[l], yp = st.yPrevious[l], halfTwoCos = 0.5 * st.twoCos[l];
                     const double energy = y * y - st.twoCos[l] * y * yp + yp * yp;
 
-                    if (! (energy <= 1.0201 * (1.0 - halfTwoCos * halfTwoCos)))
+                    if (! (std::abs (halfTwoCos) < 1.0 && energy <= 1.0201 * (1.0 - halfTwoCos * halfTwoCos)))
                         return false;
                 }
 
