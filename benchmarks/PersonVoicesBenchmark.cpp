@@ -153,5 +153,6 @@ namespace
     BENCHMARK (BM_PersonVoicesOnPath<PersonVoices::Path::scalar>)->Arg (60);
     BENCHMARK (BM_PersonVoicesOnPath<PersonVoices::Path::sse2>)->Arg (60);
     BENCHMARK (BM_PersonVoicesOnPath<PersonVoices::Path::avx2>)->Arg (60);
+    BENCHMARK (BM_PersonVoicesOnPath<PersonVoices::Path::avx512>)->Arg (60);
     BENCHMARK (BM_QuadratureSplitterStereo);
 } // namespace

@@ -1,7 +1,7 @@
 // The whole plug-in at 48 kHz stereo, block 512, on seeded noise: what a host pays per instance.
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
-#include "engine/PersonVoices.h"
+#include "engine/SimdPath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,8 +77,22 @@ namespace
         }
 
         reportPerFrame (state);
-        state.SetLabel (std::string ("voices: ") + PersonVoices::pathName (PersonVoices::activePath()));
+        // Voices, reverb and spread all take the engine's active path.
+        state.SetLabel (std::string ("path: ") + SimdPaths::name (SimdPaths::active()));
     }
+
+    // Runs as on a processor that offers at most the given instruction set, and restores the default after.
+    struct ScopedCeiling
+    {
+        explicit ScopedCeiling (SimdPath path)
+            : previous (SimdPaths::ceiling())
+        {
+            SimdPaths::setCeiling (path);
+        }
+        ~ScopedCeiling() { SimdPaths::setCeiling (previous); }
+
+        SimdPath previous;
+    };
 } // namespace
 
 // Sixty persons, spread and reverb on.
@@ -96,6 +110,23 @@ static void FullLoad (benchmark::State& state)
     state.counters["engine_MiB"] = (engineBytes + spreadBytes) / (1024.0 * 1024.0);
 }
 BENCHMARK (FullLoad)->Unit (benchmark::kMicrosecond);
+
+// Full load on each instruction set this processor offers: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512.
+static void FullLoadOnPath (benchmark::State& state)
+{
+    const auto path = (SimdPath) state.range (0);
+
+    if (! SimdPaths::isAvailable (path))
+    {
+        state.SkipWithError ("path not available on this processor");
+        return;
+    }
+
+    const ScopedCeiling ceiling (path);
+    auto processor = makeProcessor (60, true, true);
+    runBlocks (state, *processor);
+}
+BENCHMARK (FullLoadOnPath)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 
 // Cost per person and shared cost: the population sweep.
 static void PopulationSweep (benchmark::State& state)

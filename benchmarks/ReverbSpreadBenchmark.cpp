@@ -1,4 +1,5 @@
 #include "engine/FdnReverb.h"
+#include "engine/SimdPath.h"
 #include "engine/SpreadAllpass.h"
 #include "engine/SpreadDesign.h"
 
@@ -30,8 +31,17 @@ namespace
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
+    // The reverb on each instruction set this processor offers: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512.
     void reverbStereoBlock (benchmark::State& state)
     {
+        const auto path = (SimdPath) state.range (0);
+
+        if (! SimdPaths::isAvailable (path))
+        {
+            state.SkipWithError ("path not available on this processor");
+            return;
+        }
+
         auto reverb = std::make_unique<FdnReverb>();
         reverb->prepare (benchmarkRate);
         reverb->setSize (0.8f);
@@ -48,16 +58,28 @@ namespace
             std::copy (dryLeft.begin(), dryLeft.end(), left.begin());
             std::copy (dryRight.begin(), dryRight.end(), right.begin());
             float* channels[2] = { left.data(), right.data() };
-            reverb->process (channels, 2, blockSize, 0.5f);
+            reverb->processOnPath (path, channels, 2, blockSize, 0.5f);
             benchmark::DoNotOptimize (left.data());
             benchmark::ClobberMemory();
         }
 
         setFrameRate (state);
+        state.SetLabel (SimdPaths::name (path));
     }
 
+    // The sixteen spread units on each instruction set this processor offers: 0 scalar to 3 AVX-512.
     void spreadSixteenUnitsBlock (benchmark::State& state)
     {
+        const auto path = (SimdPath) state.range (0);
+
+        if (! SimdPaths::isAvailable (path))
+        {
+            state.SkipWithError ("path not available on this processor");
+            return;
+        }
+
+        const SimdPath previousCeiling = SimdPaths::ceiling();
+        SimdPaths::setCeiling (path);
         const auto design = computeSpreadDesign (0.5f, benchmarkRate);
         SpreadAllpass units[SpreadDesign::channels][SpreadDesign::unitsPerChannel];
         for (int c = 0; c < SpreadDesign::channels; ++c)
@@ -87,9 +109,11 @@ namespace
             benchmark::ClobberMemory();
         }
 
+        SimdPaths::setCeiling (previousCeiling);
         setFrameRate (state);
+        state.SetLabel (SimdPaths::name (path));
     }
 } // namespace
 
-BENCHMARK (reverbStereoBlock);
-BENCHMARK (spreadSixteenUnitsBlock);
+BENCHMARK (reverbStereoBlock)->DenseRange (0, 3);
+BENCHMARK (spreadSixteenUnitsBlock)->DenseRange (0, 3);

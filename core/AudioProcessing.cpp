@@ -224,8 +224,11 @@ void TollyvandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 
             PersonVoices::render (persons, voices, rings, ringWriteIndex, voiceOutput, length);
 
-            for (int channel = 0; channel < numChannels; ++channel)
-                bassCut[channel].process (voiceOutput[channel], length, blockGain);
+            if (numChannels == 2)
+                BassCutFilter::processPair (bassCut[0], bassCut[1], voiceOutput[0], voiceOutput[1], length, blockGain);
+            else
+                for (int channel = 0; channel < numChannels; ++channel)
+                    bassCut[channel].process (voiceOutput[channel], length, blockGain);
 
             ringWriteIndex = (ringWriteIndex + length) & DelayRings::mask;
             start += length;

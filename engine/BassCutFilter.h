@@ -34,14 +34,40 @@ struct BassCutFilter
         float px = x1, py = y1;
 
         for (int i = 0; i < numSamples; ++i)
+            samples[i] = step (a, px, py, samples[i]) * gain;
+
+        keep (px, py);
+    }
+
+    // Both channels' filters over the same samples, as two process calls would run them. Each recursion waits
+    // on its previous output; side by side, the two wait together.
+    static void processPair (BassCutFilter& left, BassCutFilter& right, float* leftSamples, float* rightSamples,
+                             int numSamples, float gain) noexcept
+    {
+        const float a0 = left.coefficient.load(), a1 = right.coefficient.load();
+        float px0 = left.x1, py0 = left.y1, px1 = right.x1, py1 = right.y1;
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            const float x = samples[i];
-            const float y = a * py + (x - px);
-            px = x;
-            py = y;
-            samples[i] = y * gain;
+            leftSamples[i] = step (a0, px0, py0, leftSamples[i]) * gain;
+            rightSamples[i] = step (a1, px1, py1, rightSamples[i]) * gain;
         }
 
+        left.keep (px0, py0);
+        right.keep (px1, py1);
+    }
+
+private:
+    static float step (float a, float& px, float& py, float x) noexcept
+    {
+        const float y = a * py + (x - px);
+        px = x;
+        py = y;
+        return y;
+    }
+
+    void keep (float px, float py) noexcept
+    {
         // A non-finite input would otherwise keep the recursion at NaN for good.
         if (! std::isfinite (py) || ! std::isfinite (px))
             px = py = 0.0f;

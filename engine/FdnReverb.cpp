@@ -1,6 +1,7 @@
 #include "engine/FdnReverb.h"
 
 #include "engine/DesignSequence.h"
+#include "engine/FdnReverbBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,157 +15,7 @@ namespace
     constexpr int lineCount = FdnReverb::linesPerChannelMax;
     constexpr int mask = FdnReverb::lineMask;
 
-    constexpr float hadamardSign (int row, int column) noexcept
-    {
-        int bits = row & column;
-        int parity = 0;
-
-        while (bits != 0)
-        {
-            parity ^= bits & 1;
-            bits >>= 1;
-        }
-
-        return parity != 0 ? -1.0f : 1.0f;
-    }
-
-// Unnormalised Sylvester-Hadamard transform. Every row is summed over s = 0 to 7 in order rather than through
-// butterflies, so its rounding is that of the plain sum; the eight rows are summed side by side. A product
-// with a sign is exact, so the vector form rounds exactly like the scalar one.
-#if defined(__GNUC__) || defined(__clang__)
-    typedef float Float4 __attribute__ ((vector_size (16)));
-
-    struct HadamardSigns
-    {
-        Float4 low[lineCount];
-        Float4 high[lineCount];
-    };
-
-    constexpr HadamardSigns makeHadamardSigns() noexcept
-    {
-        HadamardSigns signs {};
-        for (int s = 0; s < lineCount; ++s)
-        {
-            signs.low[s] =
-                Float4 { hadamardSign (s, 0), hadamardSign (s, 1), hadamardSign (s, 2), hadamardSign (s, 3) };
-            signs.high[s] =
-                Float4 { hadamardSign (s, 4), hadamardSign (s, 5), hadamardSign (s, 6), hadamardSign (s, 7) };
-        }
-        return signs;
-    }
-
-    constexpr HadamardSigns signs = makeHadamardSigns();
-
-    inline void hadamard8 (const float* in, float* out) noexcept
-    {
-        Float4 low = { in[0], in[0], in[0], in[0] };
-        Float4 high = low;
-
-        for (int s = 1; s < lineCount; ++s)
-        {
-            low += signs.low[s] * in[s];
-            high += signs.high[s] * in[s];
-        }
-
-        for (int j = 0; j < 4; ++j)
-        {
-            out[j] = low[j];
-            out[j + 4] = high[j];
-        }
-    }
-#else
-    inline void hadamard8 (const float* in, float* out) noexcept
-    {
-        for (int j = 0; j < lineCount; ++j)
-            out[j] = in[0];
-
-        for (int s = 1; s < lineCount; ++s)
-            for (int j = 0; j < lineCount; ++j)
-                out[j] += hadamardSign (s, j) * in[s];
-    }
-#endif
-
     float cutCoefficient (float v, float rate) noexcept { return std::exp (-100530.97f * (v * v) / rate); }
-
-    constexpr int allLines = FdnReverb::channels * lineCount;
-
-    // The network's state for one block, held in locals: the line records sit 64 KiB apart, and the compiler
-    // cannot keep fields reached through `this` in registers across stores into the lines.
-    struct BlockState
-    {
-        float* buffers[FdnReverb::channels][lineCount];
-        int readIndex[FdnReverb::channels][lineCount];
-        int writeIndex[FdnReverb::channels][lineCount];
-        float gain[FdnReverb::channels][lineCount];
-        int slot[FdnReverb::channels][lineCount];
-        double twoCos[allLines], y[allLines], yPrevious[allLines];
-        int offset[allLines];
-        float fraction[allLines];
-        float taps[FdnReverb::channels][lineCount];
-        float mix[FdnReverb::channels][lineCount];
-        float highCut[FdnReverb::channels], lowCut[FdnReverb::channels];
-        float a, oneMinusA, b, oneMinusB, wetGain, depth;
-    };
-
-    // The channel count is a template argument so that every loop below has fixed bounds and unrolls.
-    template <int numActive>
-    void runBlock (BlockState& st, float* const* channelData, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            for (int c = 0; c < numActive; ++c)
-                for (int k = 0; k < lineCount; ++k)
-                    st.taps[c][st.slot[c][k]] = st.buffers[c][k][st.readIndex[c][k]] + 1e-10f;
-
-            for (int c = 0; c < numActive; ++c)
-                hadamard8 (st.taps[c], st.mix[c]);
-
-            if (numActive == 2)
-            {
-                const float first = st.mix[0][0];
-                st.mix[0][0] = -st.mix[1][0];
-                st.mix[1][0] = -first;
-            }
-
-            for (int l = 0; l < allLines; ++l)
-            {
-                const float m = st.depth * ((float) st.y[l] + 1.0f);
-                st.offset[l] = (int) m;
-                st.fraction[l] = m - (float) st.offset[l];
-
-                const double next = st.twoCos[l] * st.y[l] - st.yPrevious[l];
-                st.yPrevious[l] = st.y[l];
-                st.y[l] = next;
-            }
-
-            for (int c = 0; c < numActive; ++c)
-            {
-                float* const samples = channelData[c];
-                const float x = samples[i];
-                float sum = 0.0f;
-
-                for (int k = 0; k < lineCount; ++k)
-                {
-                    const int r = st.readIndex[c][k];
-                    const int w = st.writeIndex[c][k];
-                    st.readIndex[c][k] = (r - 1) & mask;
-                    st.writeIndex[c][k] = (w - 1) & mask;
-
-                    float* const line = st.buffers[c][k];
-                    line[w] = st.gain[c][k] * st.mix[c][k] + x;
-
-                    const int p = r + st.offset[c * lineCount + k];
-                    const float tapA = line[p & mask];
-                    const float tapB = line[(p + 1) & mask];
-                    sum = sum + ((tapA + 1e-10f) + (tapB - tapA) * st.fraction[c * lineCount + k]);
-                }
-
-                st.highCut[c] = (st.oneMinusA * sum + 1e-10f) + st.a * st.highCut[c];
-                st.lowCut[c] = st.b * st.lowCut[c] + st.oneMinusB * st.highCut[c];
-                samples[i] = x + st.wetGain * (st.highCut[c] - st.lowCut[c]);
-            }
-        }
-    }
 } // namespace
 
 FdnReverb::FdnReverb()
@@ -313,11 +164,17 @@ void FdnReverb::setHighCut (float v) noexcept
 
 void FdnReverb::process (float* const* channelData, int numChannels, int numSamples, float blockGain) noexcept
 {
+    processOnPath (SimdPaths::active(), channelData, numChannels, numSamples, blockGain);
+}
+
+void FdnReverb::processOnPath (SimdPath path, float* const* channelData, int numChannels, int numSamples,
+                               float blockGain) noexcept
+{
     if (numSamples <= 0 || numChannels <= 0)
         return;
 
     const int numActive = std::min (numChannels, channels);
-    BlockState st;
+    FdnReverbBlock::State st;
 
     for (int c = 0; c < channels; ++c)
     {
@@ -333,6 +190,8 @@ void FdnReverb::process (float* const* channelData, int numChannels, int numSamp
             st.twoCos[l] = line.twoCos;
             st.y[l] = line.y;
             st.yPrevious[l] = line.yPrevious;
+            st.offset[l] = line.modulationOffset;
+            st.fraction[l] = line.modulationFraction;
             st.taps[c][k] = tapSlots[c][k];
             st.mix[c][k] = mixed[c][k];
         }
@@ -349,10 +208,27 @@ void FdnReverb::process (float* const* channelData, int numChannels, int numSamp
     st.wetGain = wetLevel * blockGain;
     st.depth = modulationDepth;
 
-    if (numActive == 2)
-        runBlock<2> (st, channelData, numSamples);
-    else
-        runBlock<1> (st, channelData, numSamples);
+    if (! SimdPaths::isAvailable (path))
+        path = SimdPath::scalar;
+
+    switch (path)
+    {
+    case SimdPath::avx512:
+        FdnReverbBlock::runAvx512 (st, channelData, numActive, numSamples);
+        break;
+    case SimdPath::avx2:
+        FdnReverbBlock::runAvx2 (st, channelData, numActive, numSamples);
+        break;
+    case SimdPath::sse2:
+        FdnReverbBlock::runSse2 (st, channelData, numActive, numSamples);
+        break;
+    case SimdPath::scalar:
+        if (numActive == 2)
+            FdnReverbBlock::runSamples<2> (st, channelData, 0, numSamples);
+        else
+            FdnReverbBlock::runSamples<1> (st, channelData, 0, numSamples);
+        break;
+    }
 
     for (int c = 0; c < channels; ++c)
     {

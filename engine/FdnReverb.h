@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Relaxed.h"
+#include "engine/SimdPath.h"
 
 // Feedback-delay-network reverb: eight lines per channel mixed by an 8 x 8 Hadamard matrix, the two channels'
 // networks coupled through the matrix's first row, read a second time through slowly moving taps and
@@ -46,6 +47,11 @@ public:
     // Runs the network over a block of numChannels (1 or 2) channels, adding the wet signal, scaled by the
     // block gain, into the samples.
     void process (float* const* channelData, int numChannels, int numSamples, float blockGain) noexcept;
+
+    // process on a chosen instruction set, for comparing the paths; one that is not available runs the scalar
+    // path. All paths give bit-identical results.
+    void processOnPath (SimdPath path, float* const* channelData, int numChannels, int numSamples,
+                        float blockGain) noexcept;
 
     void setWet (float v) noexcept;
     void setSize (float v) noexcept;

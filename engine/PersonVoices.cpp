@@ -189,10 +189,24 @@ namespace PersonVoices
                 return 1;
 
             const double energy = s * s + c * c + k * std::abs (s * c);
-            const double amplitude = std::sqrt (energy / (1.0 - 0.25 * k * k)) * 1.001 + 0.001;
+            const double shrink = 1.0 - 0.25 * k * k;
+            const double depth = std::abs ((double) p.delayModDepth.load());
+
+            // Most persons swing far inside the ring. Squared, the swing below needs neither the square root nor
+            // the rounding functions to show that it keeps every read more than a span below the ring's end.
+            auto wellInside = [&] (int delay)
+            {
+                const double room = (double) (ringLength - span - 12) - 0.001 * depth - (double) delay;
+                return delay >= 0 && room >= 0.0 && 1.002001 * depth * depth * energy <= room * room * shrink;
+            };
+
+            if (wellInside (p.delay) && (p.fadeStep >= 0.0f || wellInside (p.targetDelay.load())))
+                continue;
+
+            const double amplitude = std::sqrt (energy / shrink) * 1.001 + 0.001;
 
             // A few samples more for the float rounding of the read position.
-            const double swing = amplitude * std::abs ((double) p.delayModDepth.load()) + 4.0;
+            const double swing = amplitude * depth + 4.0;
 
             if (! std::isfinite (swing))
                 return 1;
@@ -297,64 +311,13 @@ namespace PersonVoices
             }
         };
 #endif
-
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-        bool detectAvx2() noexcept
-        {
-            __builtin_cpu_init();
-            return __builtin_cpu_supports ("avx2");
-        }
-
-        // Decided while the library loads, so the audio thread never waits on a guarded static.
-        const bool processorHasAvx2 = detectAvx2();
-#else
-        const bool processorHasAvx2 = false;
-#endif
     } // namespace
 
-    bool isAvailable (Path path) noexcept
-    {
-        switch (path)
-        {
-#if defined(__SSE2__)
-        case Path::sse2:
-            return true;
-        case Path::avx2:
-            return processorHasAvx2;
-#else
-        case Path::sse2:
-        case Path::avx2:
-            return false;
-#endif
-        case Path::scalar:
-            break;
-        }
+    bool isAvailable (Path path) noexcept { return SimdPaths::isAvailable (path); }
 
-        return true;
-    }
+    Path activePath() noexcept { return SimdPaths::active(); }
 
-    Path activePath() noexcept
-    {
-        if (isAvailable (Path::avx2))
-            return Path::avx2;
-
-        return isAvailable (Path::sse2) ? Path::sse2 : Path::scalar;
-    }
-
-    const char* pathName (Path path) noexcept
-    {
-        switch (path)
-        {
-        case Path::sse2:
-            return "SSE2";
-        case Path::avx2:
-            return "AVX2";
-        case Path::scalar:
-            break;
-        }
-
-        return "scalar";
-    }
+    const char* pathName (Path path) noexcept { return SimdPaths::name (path); }
 
     void renderOnPath (Path path, Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
                        float* const* out, int numSamples) noexcept
@@ -371,7 +334,9 @@ namespace PersonVoices
         }
 
 #if defined(__SSE2__)
-        if (path == Path::avx2)
+        if (path == Path::avx512)
+            detail::renderAvx512 (persons, settings, rings, writeIndex, out, numSamples);
+        else if (path == Path::avx2)
             detail::renderAvx2 (persons, settings, rings, writeIndex, out, numSamples);
         else
             kernel::renderLanes<Sse2> (persons, settings, population, rings, writeIndex, out, numSamples);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Person.h"
+#include "engine/SimdPath.h"
 
 struct DelayRings;
 
@@ -31,15 +32,10 @@ namespace PersonVoices
                  int numSamples) noexcept;
 
     // The ways render can run, all bit-identical: one person at a time, or persons as the lanes of SSE2
-    // (4 lanes) or AVX2 (8 lanes) vectors.
-    enum class Path
-    {
-        scalar,
-        sse2,
-        avx2
-    };
+    // (4 lanes), AVX2 (8 lanes) or AVX-512 (16 lanes) vectors.
+    using Path = SimdPath;
 
-    // The fastest path this build and processor offer; render takes it.
+    // The fastest path this build and processor offer within the engine's ceiling; render takes it.
     Path activePath() noexcept;
     bool isAvailable (Path path) noexcept;
     const char* pathName (Path path) noexcept;

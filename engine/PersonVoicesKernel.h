@@ -8,11 +8,12 @@
 // A vector type V gives the lane width, the float and int vector types F and I, the arithmetic,
 // frameOffset (index) (the float offset of a ring frame), gather<stereo> (frames, offsets), which returns
 // V::Frames: the ring frames {I0, Q0, I1, Q1} at J (older) and J + 1 (newer) of every lane as one vector per
-// ring and position, and addLanes, which sums a [sample][width] scratch into the output in lane order.
+// ring and position, and addLanes, which sums a [sample][width] scratch into the output in lane order. The
+// comparisons return V's mask type, which select and bitAnd take.
 //
-// Included by the SSE2 and the AVX2 translation units. Each defines PERSON_VOICES_TARGET first (empty, or
-// a target attribute) and includes every header this one uses before it, so that only the functions below
-// are compiled for the wider instruction set. Everything sits in an anonymous namespace: the two
+// Included by the SSE2, the AVX2 and the AVX-512 translation units. Each defines PERSON_VOICES_TARGET first
+// (empty, or a target attribute) and includes every header this one uses before it, so that only the
+// functions below are compiled for the wider instruction set. Everything sits in an anonymous namespace: the
 // instantiations never meet at link time.
 
 #include "engine/DelayRings.h"
@@ -29,21 +30,26 @@ namespace PersonVoices
 {
     namespace detail
     {
-        // The AVX2 path, in its own translation unit; only called where the processor has AVX2.
+        // The AVX2 and AVX-512 paths, each in its own translation unit; only called where the processor has them.
         void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
                          float* const* out, int numSamples) noexcept;
+        void renderAvx512 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
+                           float* const* out, int numSamples) noexcept;
     } // namespace detail
 
     namespace
     {
         namespace kernel
         {
-            constexpr int laneCapacity = 64; // 60 persons rounded up to whole groups of 4 and 8
-            constexpr int chunkLength = 64;  // samples between two sums into the output; keeps the scratch in L1
+            constexpr int laneCapacity = 64; // 60 persons rounded up to whole groups of 4, 8 and 16
+            // Samples between two sums into the output: 64 for 4 lanes, 32 for 8 and 16, which keeps a chunk's
+            // tracks and scratch in L1 and the audio thread's stack at about 16 KiB.
+            template <int width>
+            constexpr int chunkLength = width >= 8 ? 32 : 64;
             constexpr int ringMask = DelayRings::mask;
 
             // All persons' state as structure of arrays.
-            struct alignas (32) Lanes
+            struct alignas (64) Lanes
             {
                 float delaySine[laneCapacity], delayCosine[laneCapacity], delayStep[laneCapacity],
                     delayDepth[laneCapacity];
@@ -139,6 +145,8 @@ namespace PersonVoices
                 F delayStep, delayDepth, pitchStep;
                 I w;
 
+                PositionStage() = default;
+
                 PERSON_VOICES_TARGET PositionStage (const Lanes& l, int o, int writeIndex) noexcept
                     : delaySine (V::load (l.delaySine + o))
                     , delayCosine (V::load (l.delayCosine + o))
@@ -225,7 +233,7 @@ namespace PersonVoices
 
                 F delayFloat = V::toFloat (delay);
                 const F zero = V::set (0.0f), one = V::set (1.0f), rise = V::set (Person::fadeRate);
-                alignas (32) int offsets[width];
+                alignas (64) int offsets[width];
 
                 for (int i = 0; i < numSamples; ++i)
                 {
@@ -254,10 +262,10 @@ namespace PersonVoices
                         V::store (scratch1 + i * width, V::mul (V::mul (panRight, k), v));
                     }
 
-                    const F active = V::notEqual (fadeStep, zero);
+                    const auto active = V::notEqual (fadeStep, zero);
                     fade = V::select (active, V::add (fade, fadeStep), fade);
-                    const F bottom = V::bitAnd (active, V::less (fade, zero));
-                    const F top = V::bitAnd (active, V::greater (fade, one));
+                    const auto bottom = V::bitAnd (active, V::less (fade, zero));
+                    const auto top = V::bitAnd (active, V::greater (fade, one));
                     fadeStep = V::select (bottom, rise, fadeStep);
                     delay = V::selectInt (bottom, targetDelay, delay);
                     delayFloat = V::toFloat (delay);
@@ -275,58 +283,37 @@ namespace PersonVoices
                 V::storeInt (l.readIndex + o, index);
             }
 
-            // The same at rest, the common case: the delay and the gains stay fixed, so the position stage of the
-            // whole chunk runs first and the voice stage's ring loads never wait on the computation of their address.
+            // What the position stage and the shift oscillator of one group leave for the voice stage, sample by
+            // sample over a chunk: the frame offsets of J, the read fractions and the shift oscillator.
+            template <int width>
+            struct Track
+            {
+                alignas (64) int offsets[chunkLength<width> * width];
+                alignas (64) float fractions[chunkLength<width> * width];
+                alignas (64) float shiftSines[chunkLength<width> * width];
+                alignas (64) float shiftCosines[chunkLength<width> * width];
+            };
+
+            // The voice stage of one group at rest over a chunk, from its track. No sample depends on another, so
+            // the ring loads of one sample overlap the arithmetic of the others.
             template <typename V, bool stereo>
-            PERSON_VOICES_TARGET void runGroupAtRest (Lanes& l, int first, float pitchAllStep, const DelayRings& rings,
-                                                      int writeIndex, float* scratch0, float* scratch1,
-                                                      int numSamples) noexcept
+            PERSON_VOICES_TARGET void voicesAtRest (const Lanes& l, int o, const Track<V::width>& track,
+                                                    const DelayRings& rings, float* scratch0, float* scratch1,
+                                                    int numSamples) noexcept
             {
                 using F = typename V::F;
-                using I = typename V::I;
                 constexpr int width = V::width;
-                const int o = first;
 
-                alignas (32) int offsets[chunkLength * width];
-                alignas (32) float fractions[chunkLength * width];
-                alignas (32) float pitchSines[chunkLength * width];
-
-                {
-                    PositionStage<V> position (l, o, writeIndex);
-                    const F delayFloat = V::toFloat (V::loadInt (l.delay + o));
-                    I index = V::loadInt (l.readIndex + o);
-                    F fraction = V::load (l.readFraction + o);
-
-                    for (int i = 0; i < numSamples; ++i)
-                    {
-                        index = position.advance (delayFloat, fraction);
-
-                        V::storeInt (offsets + i * width, V::frameOffset (index));
-                        V::store (fractions + i * width, fraction);
-                        V::store (pitchSines + i * width, position.pitchSine);
-                    }
-
-                    position.store (l, o);
-                    V::store (l.readFraction + o, fraction);
-                    V::storeInt (l.readIndex + o, index);
-                }
-
-                F shiftSine = V::load (l.shiftSine + o), shiftCosine = V::load (l.shiftCosine + o);
-                const F pitchDepth = V::load (l.pitchDepth + o), shiftStep = V::load (l.shiftStep + o);
-                const F pitchAll = V::set (pitchAllStep);
                 const F k = V::mul (V::load (l.gain + o), V::load (l.fade + o));
                 const F leftGain = V::mul (V::load (l.panLeft + o), k);
                 const F rightGain = V::mul (V::load (l.panRight + o), k);
 
                 for (int i = 0; i < numSamples; ++i)
                 {
-                    const F s =
-                        V::add (V::add (V::mul (pitchDepth, V::load (pitchSines + i * width)), shiftStep), pitchAll);
-                    shiftSine = V::sub (shiftSine, V::mul (s, shiftCosine));
-                    shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
-
-                    const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets + i * width);
-                    const F fraction = V::load (fractions + i * width);
+                    const typename V::Frames f = V::template gather<stereo> (rings.frames, track.offsets + i * width);
+                    const F fraction = V::load (track.fractions + i * width);
+                    const F shiftSine = V::load (track.shiftSines + i * width);
+                    const F shiftCosine = V::load (track.shiftCosines + i * width);
 
                     {
                         const F v =
@@ -341,9 +328,81 @@ namespace PersonVoices
                         V::store (scratch1 + i * width, V::mul (rightGain, v));
                     }
                 }
+            }
 
-                V::store (l.shiftSine + o, shiftSine);
-                V::store (l.shiftCosine + o, shiftCosine);
+            // Both stages for `groups` consecutive groups at rest from the person at `first` over one chunk, the
+            // common case: the delays and gains stay fixed. The oscillators of all the groups turn side by side,
+            // so that their recursions overlap, and leave their tracks; then each group's voice stage runs from its
+            // track and its lanes go into the output.
+            template <typename V, bool stereo, int groups>
+            PERSON_VOICES_TARGET void runGroupsAtRest (Lanes& l, int first, int population, float pitchAllStep,
+                                                       const DelayRings& rings, int writeIndex, float* const* out,
+                                                       Track<V::width>* tracks, float* scratch0, float* scratch1,
+                                                       int numSamples) noexcept
+            {
+                using F = typename V::F;
+                using I = typename V::I;
+                constexpr int width = V::width;
+
+                {
+                    PositionStage<V> position[groups];
+                    F delayFloat[groups], fraction[groups], shiftSine[groups], shiftCosine[groups];
+                    F pitchDepth[groups], shiftStep[groups];
+                    I index[groups];
+                    const F pitchAll = V::set (pitchAllStep);
+
+                    for (int g = 0; g < groups; ++g)
+                    {
+                        const int o = first + g * width;
+                        position[g] = PositionStage<V> (l, o, writeIndex);
+                        delayFloat[g] = V::toFloat (V::loadInt (l.delay + o));
+                        fraction[g] = V::load (l.readFraction + o);
+                        index[g] = V::loadInt (l.readIndex + o);
+                        shiftSine[g] = V::load (l.shiftSine + o);
+                        shiftCosine[g] = V::load (l.shiftCosine + o);
+                        pitchDepth[g] = V::load (l.pitchDepth + o);
+                        shiftStep[g] = V::load (l.shiftStep + o);
+                    }
+
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        for (int g = 0; g < groups; ++g)
+                        {
+                            index[g] = position[g].advance (delayFloat[g], fraction[g]);
+
+                            const F s =
+                                V::add (V::add (V::mul (pitchDepth[g], position[g].pitchSine), shiftStep[g]), pitchAll);
+                            shiftSine[g] = V::sub (shiftSine[g], V::mul (s, shiftCosine[g]));
+                            shiftCosine[g] = V::add (shiftCosine[g], V::mul (s, shiftSine[g]));
+
+                            V::storeInt (tracks[g].offsets + i * width, V::frameOffset (index[g]));
+                            V::store (tracks[g].fractions + i * width, fraction[g]);
+                            V::store (tracks[g].shiftSines + i * width, shiftSine[g]);
+                            V::store (tracks[g].shiftCosines + i * width, shiftCosine[g]);
+                        }
+                    }
+
+                    for (int g = 0; g < groups; ++g)
+                    {
+                        const int o = first + g * width;
+                        position[g].store (l, o);
+                        V::store (l.readFraction + o, fraction[g]);
+                        V::storeInt (l.readIndex + o, index[g]);
+                        V::store (l.shiftSine + o, shiftSine[g]);
+                        V::store (l.shiftCosine + o, shiftCosine[g]);
+                    }
+                }
+
+                for (int g = 0; g < groups; ++g)
+                {
+                    const int o = first + g * width;
+                    const int lanes = std::min (width, population - o);
+                    voicesAtRest<V, stereo> (l, o, tracks[g], rings, scratch0, scratch1, numSamples);
+                    V::addLanes (out[0], scratch0, lanes, numSamples);
+
+                    if constexpr (stereo)
+                        V::addLanes (out[1], scratch1, lanes, numSamples);
+                }
             }
 
             // The position stage alone: the LFOs turn every sample; the read position is needed only for the last.
@@ -402,34 +461,57 @@ namespace PersonVoices
                         out[i] += scratch[i * width + lane];
             }
 
+            // A group at rest stays at rest within render: dips start only at the head of a block.
+            template <typename V>
+            PERSON_VOICES_TARGET inline bool isFading (const Lanes& l, int first) noexcept
+            {
+                return V::anyNonZero (V::load (l.fadeStep + first));
+            }
+
+            // Kept out of line so that the mono and stereo forms do not add up their scratch on the stack.
             template <typename V, bool stereo>
-            PERSON_VOICES_TARGET void renderSounding (Lanes& l, int population, float pitchAllStep,
-                                                      const DelayRings& rings, int writeIndex, float* const* out,
-                                                      int numSamples) noexcept
+            __attribute__ ((noinline)) PERSON_VOICES_TARGET void
+            renderSounding (Lanes& l, int population, float pitchAllStep, const DelayRings& rings, int writeIndex,
+                            float* const* out, int numSamples) noexcept
             {
                 constexpr int width = V::width;
-                alignas (32) float scratch0[chunkLength * width];
-                alignas (32) float scratch1[stereo ? chunkLength * width : width];
+                constexpr int chunk = chunkLength<width>;
+                Track<width> tracks[2];
+                alignas (64) float scratch0[chunk * width];
+                alignas (64) float scratch1[stereo ? chunk * width : width];
 
-                for (int start = 0; start < numSamples; start += chunkLength)
+                for (int start = 0; start < numSamples; start += chunk)
                 {
-                    const int length = std::min (chunkLength, numSamples - start);
+                    const int length = std::min (chunk, numSamples - start);
                     const int w = (writeIndex + start) & ringMask;
+                    float* const chunkOut[2] = { out[0] + start, stereo ? out[1] + start : nullptr };
 
-                    for (int first = 0; first < population; first += width)
+                    for (int first = 0; first < population;)
                     {
-                        const int lanes = std::min (width, population - first);
-
-                        // A group at rest stays at rest within render: dips start only at the head of a block.
-                        if (V::anyNonZero (V::load (l.fadeStep + first)))
+                        if (isFading<V> (l, first))
+                        {
                             runGroupFading<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
+
+                            const int lanes = std::min (width, population - first);
+                            V::addLanes (chunkOut[0], scratch0, lanes, length);
+
+                            if constexpr (stereo)
+                                V::addLanes (chunkOut[1], scratch1, lanes, length);
+
+                            first += width;
+                        }
+                        else if (first + width < population && ! isFading<V> (l, first + width))
+                        {
+                            runGroupsAtRest<V, stereo, 2> (l, first, population, pitchAllStep, rings, w, chunkOut,
+                                                           tracks, scratch0, scratch1, length);
+                            first += 2 * width;
+                        }
                         else
-                            runGroupAtRest<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
-
-                        V::addLanes (out[0] + start, scratch0, lanes, length);
-
-                        if constexpr (stereo)
-                            V::addLanes (out[1] + start, scratch1, lanes, length);
+                        {
+                            runGroupsAtRest<V, stereo, 1> (l, first, population, pitchAllStep, rings, w, chunkOut,
+                                                           tracks, scratch0, scratch1, length);
+                            first += width;
+                        }
                     }
                 }
             }

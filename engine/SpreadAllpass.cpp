@@ -1,6 +1,92 @@
 #include "engine/SpreadAllpass.h"
 
+#include "engine/SimdPath.h"
+
 #include <algorithm>
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+# if defined(__GNUC__) && ! defined(__clang__)
+// GCC 12 takes the AVX-512 intrinsics' deliberately undefined start values for uninitialised ones.
+#  pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+# endif
+# include <immintrin.h>
+# define SPREAD_VECTOR_PATHS 1
+#endif
+
+namespace
+{
+    // One run of steps that touch distinct buffer slots: each sample becomes y + 1e-10 with y = slot - g x, and
+    // its slot y g + x. The steps do not depend on each other, so they run side by side, each lane rounding as
+    // the scalar step does. Returns the last y, or `y` for an empty run.
+    float runPortable (float* slots, float* in, int count, float g, float y) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const float x = in[j];
+            y = slots[j] - g * x;
+            slots[j] = y * g + x;
+            in[j] = y + 1e-10f;
+        }
+
+        return y;
+    }
+
+#if SPREAD_VECTOR_PATHS
+    __attribute__ ((target ("avx2"))) float runAvx2 (float* slots, float* in, int count, float g, float y) noexcept
+    {
+        const __m256 gain = _mm256_set1_ps (g), offset = _mm256_set1_ps (1e-10f);
+        __m256 v = _mm256_set1_ps (y);
+        int j = 0;
+
+        for (; j + 8 <= count; j += 8)
+        {
+            const __m256 x = _mm256_loadu_ps (in + j);
+            v = _mm256_sub_ps (_mm256_loadu_ps (slots + j), _mm256_mul_ps (gain, x));
+            _mm256_storeu_ps (slots + j, _mm256_add_ps (_mm256_mul_ps (v, gain), x));
+            _mm256_storeu_ps (in + j, _mm256_add_ps (v, offset));
+        }
+
+        alignas (32) float lanes[8];
+        _mm256_store_ps (lanes, v);
+        _mm256_zeroupper();
+        return runPortable (slots + j, in + j, count - j, g, lanes[7]);
+    }
+
+    __attribute__ ((target ("avx512f"))) float runAvx512 (float* slots, float* in, int count, float g, float y) noexcept
+    {
+        const __m512 gain = _mm512_set1_ps (g), offset = _mm512_set1_ps (1e-10f);
+        __m512 v = _mm512_set1_ps (y);
+        int j = 0;
+
+        for (; j + 16 <= count; j += 16)
+        {
+            const __m512 x = _mm512_loadu_ps (in + j);
+            v = _mm512_sub_ps (_mm512_loadu_ps (slots + j), _mm512_mul_ps (gain, x));
+            _mm512_storeu_ps (slots + j, _mm512_add_ps (_mm512_mul_ps (v, gain), x));
+            _mm512_storeu_ps (in + j, _mm512_add_ps (v, offset));
+        }
+
+        alignas (64) float lanes[16];
+        _mm512_store_ps (lanes, v);
+        _mm256_zeroupper();
+        return runPortable (slots + j, in + j, count - j, g, lanes[15]);
+    }
+#endif
+
+    using RunFunction = float (*) (float*, float*, int, float, float) noexcept;
+
+    RunFunction runFor (SimdPath path) noexcept
+    {
+#if SPREAD_VECTOR_PATHS
+        if (path == SimdPath::avx512)
+            return runAvx512;
+        if (path == SimdPath::avx2)
+            return runAvx2;
+#endif
+        (void) path;
+        return runPortable;
+    }
+} // namespace
 
 SpreadAllpass::SpreadAllpass()
     : buffer (new float[(size_t) (initialLength + 1)]())
@@ -102,6 +188,7 @@ float SpreadAllpass::processSample (float x)
 
 void SpreadAllpass::processSpan (float* samples, int numSamples)
 {
+    const RunFunction runSteps = runFor (SimdPaths::active());
     const juce::ScopedLock sl (lock);
 
     float* const memory = buffer.get();
@@ -115,17 +202,7 @@ void SpreadAllpass::processSpan (float* samples, int numSamples)
     for (int s = 0; s < numSamples;)
     {
         const int run = std::min (numSamples - s, std::max (n - i, 1));
-        float* const in = samples + s;
-        float* const slots = memory + i;
-
-        for (int j = 0; j < run; ++j)
-        {
-            const float x = in[j];
-            y = slots[j] - g * x;
-            slots[j] = y * g + x;
-            in[j] = y + 1e-10f;
-        }
-
+        y = runSteps (memory + i, samples + s, run, g, y);
         s += run;
         i += run;
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 TEST (BassCutFilter, RemovesDirectCurrentAndKeepsTheCorner)
@@ -34,4 +36,39 @@ TEST (BassCutFilter, RecoversFromANonFiniteInput)
     for (const float sample : next)
         ASSERT_TRUE (std::isfinite (sample));
     EXPECT_EQ (next[0], 0.5f); // restarted from rest, scaled by the gain
+}
+
+TEST (BassCutFilter, PairRunsEachChannelAsItsOwnFilterDoes)
+{
+    BassCutFilter single[2], pair[2];
+    for (auto* filters : { single, pair })
+    {
+        filters[0].setRate (48000.0f);
+        filters[1].setOn (true);
+        filters[1].setRate (48000.0f);
+    }
+
+    std::vector<float> expected[2], actual[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < 300; ++i)
+            expected[c].push_back (std::sin (0.01f * (float) (i * (c + 3))) +
+                                   (i == 100 && c == 1 ? std::nanf ("") : 0.0f));
+        actual[c] = expected[c];
+    }
+
+    // Two blocks, so that the second starts from the states the first left; the NaN restarts channel 1 alone.
+    for (const auto& [start, length] : { std::pair { 0, 170 }, std::pair { 170, 130 } })
+    {
+        for (int c = 0; c < 2; ++c)
+            single[c].process (expected[c].data() + start, length, 0.7f);
+        BassCutFilter::processPair (pair[0], pair[1], actual[0].data() + start, actual[1].data() + start, length, 0.7f);
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        ASSERT_EQ (std::memcmp (expected[c].data(), actual[c].data(), expected[c].size() * sizeof (float)), 0) << c;
+        EXPECT_EQ (pair[c].x1, single[c].x1);
+        EXPECT_EQ (pair[c].y1, single[c].y1);
+    }
 }

@@ -369,6 +369,8 @@ namespace
             return renderOn<PersonVoices::Path::sse2>;
         case PersonVoices::Path::avx2:
             return renderOn<PersonVoices::Path::avx2>;
+        case PersonVoices::Path::avx512:
+            return renderOn<PersonVoices::Path::avx512>;
         case PersonVoices::Path::scalar:
             break;
         }
@@ -458,7 +460,7 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Paths, PersonVoicesExactness,
                               testing::Values (PersonVoices::Path::scalar, PersonVoices::Path::sse2,
-                                               PersonVoices::Path::avx2),
+                                               PersonVoices::Path::avx2, PersonVoices::Path::avx512),
                               [] (const testing::TestParamInfo<PersonVoices::Path>& info)
                               { return std::string (PersonVoices::pathName (info.param)); });
 

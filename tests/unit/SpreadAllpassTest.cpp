@@ -1,3 +1,4 @@
+#include "engine/SimdPath.h"
 #include "engine/SpreadAllpass.h"
 #include "engine/SpreadDesign.h"
 
@@ -157,6 +158,55 @@ TEST (SpreadAllpass, SpanMatchesSampleStepsPlusOffset)
         EXPECT_EQ (bySpan.getLastOutput(), bySample.getLastOutput());
     }
 }
+
+// Spans run the unit's steps in vectors up to each wrap of the index; every path must round like the steps.
+class SpreadAllpassPaths : public testing::TestWithParam<SimdPath>
+{
+protected:
+    void SetUp() override { SimdPaths::setCeiling (GetParam()); }
+    void TearDown() override { SimdPaths::setCeiling (SimdPath::avx512); }
+};
+
+TEST_P (SpreadAllpassPaths, SpanMatchesSampleStepsPlusOffset)
+{
+    if (! SimdPaths::isAvailable (GetParam()))
+        GTEST_SKIP() << SimdPaths::name (GetParam()) << " is not available here";
+
+    for (const int length : { 13, 200 })
+    {
+        SpreadAllpass bySample, bySpan;
+        designUnit (bySample, length);
+        designUnit (bySpan, length);
+
+        Noise noise;
+        std::vector<float> block;
+
+        for (const int spanSize : { 1, 5, 13, 31, 2, 64, 300, 17, 512 })
+        {
+            block.resize ((size_t) spanSize);
+            for (auto& x : block)
+                x = noise.next();
+
+            std::vector<float> expected;
+            for (const float x : block)
+                expected.push_back (bySample.processSample (x) + 1e-10f);
+
+            bySpan.processSpan (block.data(), spanSize);
+
+            for (int n = 0; n < spanSize; ++n)
+                ASSERT_EQ (block[(size_t) n], expected[(size_t) n])
+                    << "length " << length << ", span " << spanSize << ", sample " << n;
+
+            EXPECT_EQ (bySpan.getIndex(), bySample.getIndex());
+            EXPECT_EQ (bySpan.getLastOutput(), bySample.getLastOutput());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, SpreadAllpassPaths,
+                          testing::Values (SimdPath::scalar, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512),
+                          [] (const testing::TestParamInfo<SimdPath>& info)
+                          { return std::string (SimdPaths::name (info.param)); });
 
 TEST (SpreadAllpass, ResizeWithinCapacityKeepsMemoryAndRestartsAtIndexOne)
 {
