@@ -30,7 +30,19 @@ namespace
 
     Steinberg::Vst::IComponent& componentOf (juce::AudioPluginInstance& instance)
     {
-        return *static_cast<Steinberg::Vst::IComponent*> (instance.getPlatformSpecificData());
+        struct ComponentVisitor : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override
+            {
+                component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+            }
+
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+
+        instance.getExtensions (visitor);
+        jassert (visitor.component != nullptr);
+        return *visitor.component;
     }
 
     Bytes saveState (juce::AudioPluginInstance& instance)

@@ -303,7 +303,9 @@ TEST_F (PanelTest, ClickSelectsTheNearestMarkerCentreUnderIt)
             EXPECT_EQ (marker (i).isTimerRunning(), animated) << c.at.toString() << ", marker " << i;
 
             if (animated)
+            {
                 EXPECT_EQ (marker (i).getTimerInterval(), Zombie::framePeriodMs);
+            }
         }
 
         if (c.selected >= 0)
