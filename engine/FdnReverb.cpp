@@ -223,10 +223,7 @@ void FdnReverb::processOnPath (SimdPath path, float* const* channelData, int num
         FdnReverbBlock::runSse2 (st, channelData, numActive, numSamples);
         break;
     case SimdPath::scalar:
-        if (numActive == 2)
-            FdnReverbBlock::runSamples<2> (st, channelData, 0, numSamples);
-        else
-            FdnReverbBlock::runSamples<1> (st, channelData, 0, numSamples);
+        FdnReverbBlock::runScalar (st, channelData, numActive, numSamples);
         break;
     }
 

@@ -104,10 +104,7 @@ namespace FdnReverbBlock
 {
     void runAvx2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept
     {
-        if (numActive >= 2)
-            runSamples<2> (st, channelData, 0, numSamples);
-        else
-            runSamples<1> (st, channelData, 0, numSamples);
+        runScalar (st, channelData, numActive, numSamples);
     }
 } // namespace FdnReverbBlock
 

@@ -161,6 +161,16 @@ namespace FdnReverbBlock
         }
     }
 
+    // The whole block one sample at a time: the portable path, and the vector paths' stand-in where their
+    // instruction set cannot be compiled.
+    inline void runScalar (State& st, float* const* channelData, int numActive, int numSamples) noexcept
+    {
+        if (numActive >= 2)
+            runSamples<2> (st, channelData, 0, numSamples);
+        else
+            runSamples<1> (st, channelData, 0, numSamples);
+    }
+
     // The vector kernels, each in its own translation unit for its instruction set. numActive is 1 or 2.
     void runSse2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept;
     void runAvx2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept;
