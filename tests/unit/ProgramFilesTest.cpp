@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <vector>
 
@@ -36,9 +38,14 @@ namespace
     protected:
         ProgramFilesTest()
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("tollyvandrel-programs", "", false);
-            folder.createDirectory();
+            // mkdtemp, because tests run side by side and a name picked before creating it can be picked twice.
+            const auto pattern =
+                juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tollyvandrel-programs-XXXXXX");
+            std::string path = pattern.getFullPathName().toStdString();
+            if (::mkdtemp (path.data()) == nullptr)
+                throw std::runtime_error ("no temporary folder at " + path);
+
+            folder = juce::File (path);
             editor->stopTimer();
             editor->tellUser = [this] (const juce::String& title, const juce::String& message)
             { told.push_back (title + "\n" + message); };
