@@ -21,6 +21,17 @@ namespace testing_utilities
         return processor.valueTreeState.getParameter (id)->getValue();
     }
 
+    // Every parameter's normalised value, in the host's order.
+    inline std::vector<float> parameterValues (juce::AudioProcessor& processor)
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+
+        return values;
+    }
+
     // What a state or program load can change: every parameter's value and the processor's own state fields.
     struct ProcessorSnapshot
     {
@@ -39,10 +50,7 @@ namespace testing_utilities
     inline ProcessorSnapshot snapshotOf (TollyvandrelAudioProcessor& processor)
     {
         ProcessorSnapshot s;
-
-        for (auto* parameter : processor.getParameters())
-            s.values.push_back (parameter->getValue());
-
+        s.values = parameterValues (processor);
         s.name = processor.getCurrentName();
         s.program = processor.currentProgram;
         s.height = processor.uiHeight;
