@@ -3,7 +3,7 @@
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
 #include "core/StateDocument.h"
-#include "editor/PluginEditor.h"
+#include "support/EditorTestUtilities.h"
 #include "support/ProcessorTestUtilities.h"
 
 #include <gtest/gtest.h>
@@ -61,25 +61,6 @@ namespace
         element.setAttribute (attribute, value);
         return element;
     }
-
-    // Owns an editor the way a host wrapper does, so that getActiveEditor finds it.
-    struct OpenEditor
-    {
-        explicit OpenEditor (Processor& p)
-            : processor (p)
-            , editor (dynamic_cast<TollyvandrelAudioProcessorEditor*> (p.createEditorIfNeeded()))
-        {
-        }
-
-        ~OpenEditor()
-        {
-            processor.editorBeingDeleted (editor);
-            delete editor;
-        }
-
-        Processor& processor;
-        TollyvandrelAudioProcessorEditor* editor;
-    };
 } // namespace
 
 TEST (StateXml, HostStateRoundTripRestoresEverything)
@@ -538,7 +519,7 @@ TEST (StateXml, ParametersAreAppliedUnderTheEngineLock)
 TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
 {
     Processor processor;
-    OpenEditor open (processor);
+    HostedEditor open (processor);
     ASSERT_NE (open.editor, nullptr);
     auto& editor = *open.editor;
     const float expectedRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
@@ -578,7 +559,7 @@ TEST (StateXml, StateFromAnotherThreadResizesOnTheMessageThread)
     const auto block = stateBytes (source);
 
     Processor processor;
-    OpenEditor open (processor);
+    HostedEditor open (processor);
     ASSERT_NE (open.editor, nullptr);
     open.editor->setBounds (0, 0, 700, 480);
 
@@ -601,7 +582,7 @@ TEST (StateXml, PendingResizeSurvivesTheEditorOrTheProcessorGoingFirst)
     // The editor closes between the host thread's request and the message thread's resize.
     {
         Processor processor;
-        auto open = std::make_unique<OpenEditor> (processor);
+        auto open = std::make_unique<HostedEditor> (processor);
         std::thread host ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
         host.join();
         open.reset();
@@ -610,14 +591,14 @@ TEST (StateXml, PendingResizeSurvivesTheEditorOrTheProcessorGoingFirst)
         EXPECT_EQ (processor.uiHeight, 600);
 
         // The next editor opens at the stored height.
-        OpenEditor reopened (processor);
+        HostedEditor reopened (processor);
         EXPECT_EQ (reopened.editor->getHeight(), 600);
     }
 
     // The processor goes too before the message thread gets to the request.
     {
         auto processor = std::make_unique<Processor>();
-        auto open = std::make_unique<OpenEditor> (*processor);
+        auto open = std::make_unique<HostedEditor> (*processor);
         std::thread host ([&] { processor->setStateInformation (block.getData(), (int) block.getSize()); });
         host.join();
         open.reset();
@@ -650,7 +631,7 @@ TEST (StateXml, OnlyTheStartTagOfTheOuterElementIsRead)
         const auto bytes = packed (document);
         processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
         EXPECT_EQ (processor.getCurrentName(), "Kept") << document.substr (0, 60);
-        EXPECT_EQ (processor.valueTreeState.getParameter ("parGlobalDry")->getValue(), 0.125f);
+        EXPECT_EQ (parameterValue (processor, "parGlobalDry"), 0.125f);
     }
 }
 
