@@ -4,6 +4,7 @@
 #include "support/AudioBufferChecks.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testing_utilities
@@ -58,6 +59,20 @@ namespace testing_utilities
         s.loaded = processor.programLoaded;
         return s;
     }
+
+    // Text in the packed form of host state ("VC2!", a length field, the bytes, a zero byte), around raw bytes,
+    // which need not be valid text, and with any length field.
+    inline juce::MemoryBlock packedState (const std::string& text, int lengthField)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (lengthField);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    inline juce::MemoryBlock packedState (const std::string& text) { return packedState (text, (int) text.size()); }
 
     // Every parameter at a value of its own, none of them a factory value.
     inline void scatterParameters (TollyvandrelAudioProcessor& processor)
