@@ -465,8 +465,7 @@ namespace
         const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
         const auto outline =
             outlineBoundsOfText (look.getDisplayFont().withHeight ((float) textArea.getHeight()), "HHH");
-        const auto ink =
-            boundsOfPixels (image, image.getBounds().reduced (1), [] (juce::Colour c) { return c.getAlpha() > 0; });
+        const auto ink = boundsOfPixels (image, image.getBounds().reduced (1), hasInk);
 
         // Even where the label's own font is taller than its text area, one line is drawn.
         ASSERT_FALSE (ink.isEmpty());
