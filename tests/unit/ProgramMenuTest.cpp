@@ -1,6 +1,7 @@
 // The program menu, what each of its results does, and the question asked before a program change discards
 // edits.
 
+#include "support/AlertAnswerer.h"
 #include "support/EditorTestUtilities.h"
 #include "support/HostRecorder.h"
 #include "support/ProcessorTestUtilities.h"
@@ -401,41 +402,7 @@ TEST_F (ProgramMenu, TheRealBoxAsksAndIsAnswered)
     editor->askProgramChange = nullptr;
     edit();
 
-    struct Answerer : juce::Timer
-    {
-        void timerCallback() override
-        {
-            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            {
-                if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                {
-                    stopTimer();
-                    title = box->getName();
-                    look = &box->getLookAndFeel();
-
-                    for (int b = 0; b < box->getNumButtons(); ++b)
-                        buttons.add (box->getButton (b)->getButtonText());
-
-                    box->getButton ("YES - Don't ask again")->triggerClick();
-                    return;
-                }
-            }
-
-            // Never wait for ever: a box that does not show is closed as declined.
-            if (++ticks > 250)
-            {
-                stopTimer();
-                juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            }
-        }
-
-        juce::String title;
-        juce::StringArray buttons;
-        const juce::LookAndFeel* look = nullptr;
-        int ticks = 0;
-    } answerer;
-
-    answerer.startTimer (20);
+    AlertAnswerer answerer ("YES - Don't ask again");
     const int result = editor->confirmProgramChange();
 
     EXPECT_EQ (answerer.title, "Selecting a preset cancels any edits!");
