@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace testing_utilities
@@ -65,6 +66,18 @@ namespace testing_utilities
                     ids.push_back (e.id);
 
             return ids;
+        }
+
+        // The changes, in order: parameter ID and value.
+        std::vector<std::pair<juce::String, float>> changes() const
+        {
+            std::vector<std::pair<juce::String, float>> found;
+
+            for (const auto& e : events)
+                if (e.kind == Kind::change)
+                    found.emplace_back (e.id, e.value);
+
+            return found;
         }
 
         // Changes that arrived outside a gesture of their parameter, and gestures left open or ended unopened:

@@ -4,6 +4,7 @@
 #include "support/AudioBufferChecks.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testing_utilities
@@ -19,6 +20,17 @@ namespace testing_utilities
     inline float parameterValue (TollyvandrelAudioProcessor& processor, const juce::String& id)
     {
         return processor.valueTreeState.getParameter (id)->getValue();
+    }
+
+    // Every parameter's normalised value, in the host's order.
+    inline std::vector<float> parameterValues (juce::AudioProcessor& processor)
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+
+        return values;
     }
 
     // What a state or program load can change: every parameter's value and the processor's own state fields.
@@ -39,10 +51,7 @@ namespace testing_utilities
     inline ProcessorSnapshot snapshotOf (TollyvandrelAudioProcessor& processor)
     {
         ProcessorSnapshot s;
-
-        for (auto* parameter : processor.getParameters())
-            s.values.push_back (parameter->getValue());
-
+        s.values = parameterValues (processor);
         s.name = processor.getCurrentName();
         s.program = processor.currentProgram;
         s.height = processor.uiHeight;
@@ -50,6 +59,20 @@ namespace testing_utilities
         s.loaded = processor.programLoaded;
         return s;
     }
+
+    // Text in the packed form of host state ("VC2!", a length field, the bytes, a zero byte), around raw bytes,
+    // which need not be valid text, and with any length field.
+    inline juce::MemoryBlock packedState (const std::string& text, int lengthField)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (lengthField);
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    inline juce::MemoryBlock packedState (const std::string& text) { return packedState (text, (int) text.size()); }
 
     // Every parameter at a value of its own, none of them a factory value.
     inline void scatterParameters (TollyvandrelAudioProcessor& processor)

@@ -45,16 +45,6 @@ namespace
 
         float value (const juce::String& id) { return parameterValue (processor, id); }
 
-        std::vector<float> allValues()
-        {
-            std::vector<float> values;
-
-            for (auto* p : processor.getParameters())
-                values.push_back (p->getValue());
-
-            return values;
-        }
-
         Zombie& marker (int person) { return *editor->panel->zombies[person]; }
 
         // Where the display puts a person's marker centre for a pair of normalised values.
@@ -387,7 +377,7 @@ TEST_F (EditorInteraction, DecliningTheQuestionLeavesTheProgramAndItsEdits)
 
     setParameter (processor, "parGlobalWet", 0.125f);
     ASSERT_TRUE (processor.edited.load());
-    const auto before = allValues();
+    const auto before = parameterValues (processor);
     HostRecorder host (processor);
 
     click (editor->nextProgramButton);
@@ -396,7 +386,7 @@ TEST_F (EditorInteraction, DecliningTheQuestionLeavesTheProgramAndItsEdits)
     EXPECT_EQ (asked, 2);
     EXPECT_EQ (processor.currentProgram.load(), 0);
     EXPECT_TRUE (processor.edited.load());
-    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (parameterValues (processor), before);
     EXPECT_TRUE (host.events.empty());
     EXPECT_TRUE (host.programChanges.empty());
 }

@@ -216,6 +216,34 @@ TEST (EditorRendering, SnapshotShowsTheBackgroundWhereNoControlLies)
     }
 }
 
+// Hosts may place the editor away from its parent's origin; the background follows that position.
+TEST (EditorRendering, BackgroundIsDrawnOffsetByTheEditorsPosition)
+{
+    TollyvandrelAudioProcessor processor;
+    processor.uiHeight = 712;
+    Editor editor (processor);
+    const juce::Point<int> offset (10, 20);
+    editor.setTopLeftPosition (offset);
+
+    const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const juce::Point<int> free[] = { { 580, 20 }, { 590, 470 }, { 300, 460 }, { 700, 640 }, { 1000, 660 } };
+    bool shiftShows = false;
+
+    for (const auto p : free)
+    {
+        const auto at = p + offset;
+
+        for (auto* child : editor.getChildren())
+            ASSERT_FALSE (child->isVisible() && child->getBounds().contains (at)) << at.toString();
+
+        EXPECT_EQ (snapshot.getPixelAt (at.x, at.y).getARGB(), editor.background.getPixelAt (p.x, p.y).getARGB())
+            << p.toString();
+        shiftShows = shiftShows || editor.background.getPixelAt (p.x, p.y) != editor.background.getPixelAt (at.x, at.y);
+    }
+
+    EXPECT_TRUE (shiftShows) << "the artwork at these points does not tell a shifted background from one in place";
+}
+
 TEST (EditorRendering, SnapshotAtHalfSizeRenders)
 {
     TollyvandrelAudioProcessor processor;

@@ -1,6 +1,7 @@
 // The editor's default look: fonts, text buttons, combo boxes, menu rows, labels and the alert window.
 
 #include "editor/EditorTextButton.h"
+#include "support/AlertAnswerer.h"
 #include "support/ImageChecks.h"
 
 #include <gtest/gtest.h>
@@ -465,8 +466,7 @@ namespace
         const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
         const auto outline =
             outlineBoundsOfText (look.getDisplayFont().withHeight ((float) textArea.getHeight()), "HHH");
-        const auto ink =
-            boundsOfPixels (image, image.getBounds().reduced (1), [] (juce::Colour c) { return c.getAlpha() > 0; });
+        const auto ink = boundsOfPixels (image, image.getBounds().reduced (1), hasInk);
 
         // Even where the label's own font is taller than its text area, one line is drawn.
         ASSERT_FALSE (ink.isEmpty());
@@ -696,41 +696,6 @@ namespace
         EXPECT_TRUE (juce::Rectangle<int> (10, 16, 110, 110).contains (changed)) << changed.toString();
     }
 
-    // Opens the blocking yes/no/cancel box, as the preset confirmation does, and clicks the named button.
-    struct ButtonClicker : juce::Timer
-    {
-        explicit ButtonClicker (juce::String textToClick)
-            : text (std::move (textToClick))
-        {
-            startTimer (10);
-        }
-
-        void timerCallback() override
-        {
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-                for (auto* child : alert->getChildren())
-                    if (auto* button = dynamic_cast<juce::TextButton*> (child);
-                        button != nullptr && button->getButtonText() == text)
-                    {
-                        stopTimer();
-                        button->triggerClick();
-                        return;
-                    }
-
-            // Never hang the test run: give up after ten seconds.
-            if (++ticks > 1000)
-            {
-                stopTimer();
-
-                if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                    modal->exitModalState (-1);
-            }
-        }
-
-        juce::String text;
-        int ticks = 0;
-    };
-
     TEST_F (AlertLook, TheThreeButtonAlertAnswersOneTwoAndZero)
     {
         const struct
@@ -739,9 +704,10 @@ namespace
             int answer;
         } cases[] = { { "Yes", 1 }, { "No", 2 }, { "Cancel", 0 } };
 
+        // The blocking yes/no/cancel box, as the preset confirmation opens it.
         for (const auto& c : cases)
         {
-            ButtonClicker clicker (c.button);
+            testing_utilities::AlertAnswerer clicker (c.button);
             const auto answer =
                 juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, "Load the preset?",
                                                        "Changes are lost.", "Yes", "No", "Cancel", nullptr, nullptr);

@@ -2,10 +2,14 @@
 // figures scale alike, the display typeface loads, and the knob bodies lie under the knobs.
 
 #include "TollyvandrelResources.h"
+#include "editor/EditorLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -94,20 +98,22 @@ TEST (EmbeddedArtwork, DownImagesDifferPlainlyFromTheirNormalImages)
 
 TEST (EmbeddedArtwork, KnobBodiesLieUnderEveryKnob)
 {
-    // Design bounds of the ten global and eight person knobs: the rotary look centres its pointer in them.
-    const juce::Rectangle<float> knobs[] = {
-        { 942.5f, 526.5f, 53, 53 }, { 839.5f, 526.5f, 53, 53 }, { 322.5f, 565.5f, 43, 43 }, { 394.5f, 565.5f, 43, 43 },
-        { 512.5f, 526.5f, 53, 53 }, { 621.5f, 526.5f, 53, 53 }, { 871.5f, 80.5f, 53, 53 },  { 942.5f, 80.5f, 53, 53 },
-        { 871.5f, 224.5f, 53, 53 }, { 942.5f, 224.5f, 53, 53 }, { 604.5f, 139.5f, 53, 53 }, { 692.5f, 139.5f, 53, 53 },
-        { 764.5f, 139.5f, 53, 53 }, { 604.5f, 251.5f, 53, 53 }, { 692.5f, 251.5f, 53, 53 }, { 764.5f, 251.5f, 53, 53 },
-        { 604.5f, 361.5f, 53, 53 }, { 708.5f, 361.5f, 53, 53 },
-    };
+    // Where the editor lays out the ten global and eight person knobs: the rotary look centres its pointer
+    // in these bounds.
+    namespace layout = EditorLayout;
+    std::vector<layout::DesignBounds> knobs { layout::wetSlider,          layout::drySlider,
+                                              layout::randLowerSlider,    layout::randUpperSlider,
+                                              layout::spreadSlider,       layout::pitchAllSlider,
+                                              layout::reverbWetSlider,    layout::reverbSizeSlider,
+                                              layout::reverbLowCutSlider, layout::reverbHighCutSlider };
+    knobs.insert (knobs.end(), std::begin (layout::personKnobs), std::end (layout::personKnobs));
     const auto background = decode (imageCases[0]);
     auto brightnessAt = [&] (juce::Point<float> p)
     { return background.getPixelAt (juce::roundToInt (p.x), juce::roundToInt (p.y)).getPerceivedBrightness(); };
 
-    for (const auto& knob : knobs)
+    for (const auto& bounds : knobs)
     {
+        const juce::Rectangle<float> knob (bounds.x, bounds.y, bounds.width, bounds.height);
         SCOPED_TRACE (knob.toString());
         const auto centre = knob.getCentre();
         const auto r = knob.getWidth() * 0.5f;

@@ -1,5 +1,6 @@
 #include "editor/Panel.h"
 #include "support/DisplayFixtures.h"
+#include "support/HostRecorder.h"
 #include "support/ProcessorTestUtilities.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace
 {
+    using testing_utilities::HostRecorder;
+    using testing_utilities::parameterValue;
     using testing_utilities::RepaintProbe;
     using testing_utilities::setParameter;
     using testing_utilities::solidFigure;
@@ -27,20 +30,6 @@ namespace
         panel.setBounds (0, 0, juce::roundToInt (556.0f * a), juce::roundToInt (439.0f * a));
     }
 
-    // What the host hears, in order: parameter ID and value.
-    struct HostRecorder : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float value) override
-        {
-            auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor->getParameters()[index]);
-            changes.emplace_back (parameter != nullptr ? parameter->paramID : juce::String(), value);
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        std::vector<std::pair<juce::String, float>> changes;
-    };
-
     class PanelTest : public ::testing::Test
     {
     protected:
@@ -55,8 +44,6 @@ namespace
             processor.setPersonSelected (0);
             layOut (panel, 1024);
         }
-
-        ~PanelTest() override { processor.removeListener (&host); }
 
         void place (int person, float x, float y)
         {
@@ -86,7 +73,6 @@ namespace
         TollyvandrelAudioProcessor processor;
         RepaintProbe probe;
         Panel panel { &processor };
-        HostRecorder host;
     };
 } // namespace
 
@@ -352,18 +338,16 @@ TEST_F (PanelTest, DragBeyondTheFieldWritesTheEdgeValuesXFirst)
 
         const auto centre = marker (2).getBounds().getCentre().toFloat();
         click (centre);
-        processor.addListener (&host);
+        HostRecorder host (processor);
         drag (centre, c.by);
-        processor.removeListener (&host);
 
         const auto xId = juce::String ("P2_") + c.xSuffix;
         const auto yId = juce::String ("P2_") + c.ySuffix;
         const std::vector<std::pair<juce::String, float>> expected { { xId, c.x }, { yId, c.y } };
-        EXPECT_EQ (host.changes, expected) << "axis " << c.axis;
-        EXPECT_EQ (processor.valueTreeState.getParameter (xId)->getValue(), c.x);
-        EXPECT_EQ (processor.valueTreeState.getParameter (yId)->getValue(), c.y);
+        EXPECT_EQ (host.changes(), expected) << "axis " << c.axis;
+        EXPECT_EQ (parameterValue (processor, xId), c.x);
+        EXPECT_EQ (parameterValue (processor, yId), c.y);
         EXPECT_EQ (marker (2).getBounds().getCentre(), juce::Point<int> (c.x == 0.0f ? 0 : 555, c.y == 1.0f ? 0 : 438));
-        host.changes.clear();
     }
 }
 
@@ -434,12 +418,11 @@ TEST_F (PanelTest, ASelectionWithoutAMarkerIsNoSelection)
 
     const auto before = panel.dragStart;
     const auto bounds = marker (59).getBounds();
-    processor.addListener (&host);
+    HostRecorder host (processor);
     click ({ 600.0f, 500.0f }); // on no marker
     drag ({ 600.0f, 500.0f }, { -50.0f, 20.0f });
-    processor.removeListener (&host);
 
-    EXPECT_TRUE (host.changes.empty());
+    EXPECT_TRUE (host.changes().empty());
     EXPECT_EQ (panel.dragStart, before);
     EXPECT_EQ (marker (59).getBounds(), bounds);
     EXPECT_EQ (processor.getPersonSelected(), 60);

@@ -39,8 +39,8 @@ namespace
         ProgramFilesTest()
         {
             // mkdtemp, because tests run side by side and a name picked before creating it can be picked twice.
-            const auto pattern =
-                juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tollyvandrel-programs-XXXXXX");
+            const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                     .getChildFile ("tollyvandrel-programs-XXXXXX");
             std::string path = pattern.getFullPathName().toStdString();
             if (::mkdtemp (path.data()) == nullptr)
                 throw std::runtime_error ("no temporary folder at " + path);
@@ -318,12 +318,8 @@ TEST_F (ProgramFilesTest, FileTextIsReadLikeTheHostsState)
     {
         Processor viaHost;
         viaHost.programLoaded = false;
-        juce::MemoryOutputStream packed;
-        packed.writeInt (0x21324356);
-        packed.writeInt ((int) texts[i].size());
-        packed.write (texts[i].data(), texts[i].size());
-        packed.writeByte (0);
-        viaHost.setStateInformation (packed.getData(), (int) packed.getDataSize());
+        const auto packed = packedState (texts[i]);
+        viaHost.setStateInformation (packed.getData(), (int) packed.getSize());
 
         const auto file = folder.getChildFile ("text" + juce::String (i) + ".pgm");
         writeBytes (file, texts[i]);

@@ -1,6 +1,7 @@
 // The program menu, what each of its results does, and the question asked before a program change discards
 // edits.
 
+#include "support/AlertAnswerer.h"
 #include "support/EditorTestUtilities.h"
 #include "support/HostRecorder.h"
 #include "support/ProcessorTestUtilities.h"
@@ -49,16 +50,6 @@ namespace
             settle();
         }
 
-        std::vector<float> allValues()
-        {
-            std::vector<float> values;
-
-            for (auto* p : processor.getParameters())
-                values.push_back (p->getValue());
-
-            return values;
-        }
-
         // A parameter change, which always differs from the value before, so that it marks the edit.
         void edit()
         {
@@ -71,12 +62,7 @@ namespace
             TollyvandrelAudioProcessor reference;
             reference.currentProgram = -1;
             reference.setCurrentProgram (program);
-            std::vector<float> values;
-
-            for (auto* p : reference.getParameters())
-                values.push_back (p->getValue());
-
-            return values;
+            return parameterValues (reference);
         }
 
         TollyvandrelAudioProcessor processor;
@@ -140,14 +126,14 @@ TEST_F (ProgramMenu, ListsLoadSaveAndEveryProgram)
     EXPECT_EQ (processor.getProgramName (4), "Renamed Four");
 
     // Dismissed: nothing changes, and the button, held down meanwhile, is back to normal.
-    const auto before = allValues();
+    const auto before = parameterValues (processor);
     editor->programButton.setState (juce::Button::buttonDown);
     juce::PopupMenu::dismissAllActiveMenus();
     settle();
 
     EXPECT_EQ (modalCount(), 0);
     EXPECT_EQ (editor->programButton.getState(), juce::Button::buttonNormal);
-    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (parameterValues (processor), before);
     EXPECT_EQ (processor.currentProgram.load(), 4);
 }
 
@@ -178,7 +164,7 @@ TEST_F (ProgramMenu, EachResultIsHandledAndTheButtonReturnsToNormal)
         if (c.edited)
             edit();
 
-        const auto edited = allValues();
+        const auto edited = parameterValues (processor);
         asked = 0;
         editor->programButton.setState (juce::Button::buttonOver);
         HostRecorder host (processor);
@@ -195,11 +181,11 @@ TEST_F (ProgramMenu, EachResultIsHandledAndTheButtonReturnsToNormal)
         {
             EXPECT_FALSE (processor.edited.load()) << c.result;
             EXPECT_EQ (processor.getCurrentName(), processor.getProgramName (c.program)) << c.result;
-            EXPECT_EQ (allValues(), factoryValues (c.program)) << c.result;
+            EXPECT_EQ (parameterValues (processor), factoryValues (c.program)) << c.result;
         }
         else
         {
-            EXPECT_EQ (allValues(), edited) << c.result;
+            EXPECT_EQ (parameterValues (processor), edited) << c.result;
             EXPECT_EQ (processor.edited.load(), c.edited) << c.result;
         }
     }
@@ -208,14 +194,14 @@ TEST_F (ProgramMenu, EachResultIsHandledAndTheButtonReturnsToNormal)
 TEST_F (ProgramMenu, DecliningAPickKeepsTheEditsAndLeavesNoCurrentProgram)
 {
     edit();
-    const auto before = allValues();
+    const auto before = parameterValues (processor);
     answer = 0;
     HostRecorder host (processor);
 
     Editor::programMenuCallback (10 + 7, editor.editor);
 
     EXPECT_EQ (asked, 1);
-    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (parameterValues (processor), before);
     EXPECT_TRUE (processor.edited.load());
     EXPECT_EQ (processor.currentProgram.load(), -1);
     EXPECT_EQ (processor.getCurrentProgram(), -1);
@@ -226,13 +212,13 @@ TEST_F (ProgramMenu, DecliningAPickKeepsTheEditsAndLeavesNoCurrentProgram)
 TEST_F (ProgramMenu, ANullEditorChangesNothing)
 {
     edit();
-    const auto before = allValues();
+    const auto before = parameterValues (processor);
 
     for (const int result : { 0, 1, 2, 10, 41 })
         Editor::programMenuCallback (result, nullptr);
 
     EXPECT_EQ (asked, 0);
-    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (parameterValues (processor), before);
     EXPECT_EQ (processor.currentProgram.load(), 0);
     EXPECT_TRUE (processor.edited.load());
 }
@@ -269,7 +255,7 @@ TEST_F (ProgramMenu, ClosingTheEditorWhileTheMenuIsOpenIsSafe)
 
     showOnDesktop();
     edit();
-    const auto before = allValues();
+    const auto before = parameterValues (processor);
 
     editor->buttonClicked (&editor->programButton);
     ASSERT_EQ (modalCount(), 1);
@@ -279,7 +265,7 @@ TEST_F (ProgramMenu, ClosingTheEditorWhileTheMenuIsOpenIsSafe)
     settle();
 
     EXPECT_EQ (modalCount(), 0);
-    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (parameterValues (processor), before);
     EXPECT_EQ (processor.currentProgram.load(), 0);
 }
 
@@ -394,13 +380,13 @@ TEST_F (ProgramMenu, AnEditorClosedDuringTheQuestionIsNotTouched)
 
         processor.setCurrentProgram (0);
         edit();
-        const auto before = allValues();
+        const auto before = parameterValues (processor);
         const int program = processor.currentProgram.load();
 
         change();
 
         EXPECT_EQ (editor.editor, nullptr);
-        EXPECT_EQ (allValues(), before);
+        EXPECT_EQ (parameterValues (processor), before);
         EXPECT_TRUE (processor.edited.load());
         EXPECT_EQ (processor.disableAlert.load(), 0);
         EXPECT_TRUE (processor.currentProgram.load() == program || processor.currentProgram.load() == -1);
@@ -416,41 +402,7 @@ TEST_F (ProgramMenu, TheRealBoxAsksAndIsAnswered)
     editor->askProgramChange = nullptr;
     edit();
 
-    struct Answerer : juce::Timer
-    {
-        void timerCallback() override
-        {
-            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            {
-                if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                {
-                    stopTimer();
-                    title = box->getName();
-                    look = &box->getLookAndFeel();
-
-                    for (int b = 0; b < box->getNumButtons(); ++b)
-                        buttons.add (box->getButton (b)->getButtonText());
-
-                    box->getButton ("YES - Don't ask again")->triggerClick();
-                    return;
-                }
-            }
-
-            // Never wait for ever: a box that does not show is closed as declined.
-            if (++ticks > 250)
-            {
-                stopTimer();
-                juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            }
-        }
-
-        juce::String title;
-        juce::StringArray buttons;
-        const juce::LookAndFeel* look = nullptr;
-        int ticks = 0;
-    } answerer;
-
-    answerer.startTimer (20);
+    AlertAnswerer answerer ("YES - Don't ask again");
     const int result = editor->confirmProgramChange();
 
     EXPECT_EQ (answerer.title, "Selecting a preset cancels any edits!");

@@ -68,12 +68,18 @@ namespace
             farShadow = 0.05f * size;
         }
 
-        juce::Point<float> inFrame (int x, int y, float offset) const
+        // A point on screen in the pointer's frame, with the shapes moved by the given shadow offset.
+        juce::Point<float> inFrame (juce::Point<float> onScreen, float offset) const
         {
-            const auto q =
-                juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) - centre - juce::Point (offset, offset);
+            const auto q = onScreen - centre - juce::Point (offset, offset);
             const auto c = std::cos (angle), s = std::sin (angle);
             return { c * q.x + s * q.y, -s * q.x + c * q.y };
+        }
+
+        // The centre of pixel (x, y).
+        juce::Point<float> inFrame (int x, int y, float offset) const
+        {
+            return inFrame ({ (float) x + 0.5f, (float) y + 0.5f }, offset);
         }
 
         static bool inside (juce::Rectangle<float> r, juce::Point<float> p, float margin)
@@ -94,16 +100,14 @@ namespace
                 return 0.0f;
 
             constexpr int grid = 16;
-            const auto c = std::cos (angle), s = std::sin (angle);
             int covered = 0;
 
             for (int j = 0; j < grid; ++j)
                 for (int i = 0; i < grid; ++i)
                 {
-                    const auto q =
-                        juce::Point ((float) x + ((float) i + 0.5f) / grid, (float) y + ((float) j + 0.5f) / grid) -
-                        centre - juce::Point (offset, offset);
-                    covered += bar.contains (c * q.x + s * q.y, -s * q.x + c * q.y) ? 1 : 0;
+                    const juce::Point sample ((float) x + ((float) i + 0.5f) / grid,
+                                              (float) y + ((float) j + 0.5f) / grid);
+                    covered += bar.contains (inFrame (sample, offset)) ? 1 : 0;
                 }
 
             return (float) covered / (float) (grid * grid);

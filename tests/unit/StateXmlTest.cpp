@@ -3,7 +3,7 @@
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
 #include "core/StateDocument.h"
-#include "editor/PluginEditor.h"
+#include "support/EditorTestUtilities.h"
 #include "support/ProcessorTestUtilities.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +20,6 @@ using namespace testing_utilities;
 namespace
 {
     using Processor = TollyvandrelAudioProcessor;
-
-    // The packed form around raw bytes, which need not be valid text.
-    juce::MemoryBlock packed (const std::string& text, int lengthField)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt (lengthField);
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
-    juce::MemoryBlock packed (const std::string& text) { return packed (text, (int) text.size()); }
 
     juce::MemoryBlock withLengthField (juce::MemoryBlock block, int length)
     {
@@ -61,25 +48,6 @@ namespace
         element.setAttribute (attribute, value);
         return element;
     }
-
-    // Owns an editor the way a host wrapper does, so that getActiveEditor finds it.
-    struct OpenEditor
-    {
-        explicit OpenEditor (Processor& p)
-            : processor (p)
-            , editor (dynamic_cast<TollyvandrelAudioProcessorEditor*> (p.createEditorIfNeeded()))
-        {
-        }
-
-        ~OpenEditor()
-        {
-            processor.editorBeingDeleted (editor);
-            delete editor;
-        }
-
-        Processor& processor;
-        TollyvandrelAudioProcessorEditor* editor;
-    };
 } // namespace
 
 TEST (StateXml, HostStateRoundTripRestoresEverything)
@@ -403,20 +371,20 @@ TEST (StateXml, BadHostDataChangesNothing)
     cases.push_back ({ "length negative", withLengthField (valid, -20) });
     cases.push_back ({ "truncated inside the element", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) });
     cases.push_back ({ "length shorter than the element", withLengthField (valid, 200) });
-    cases.push_back ({ "text starting with a zero byte", packed (std::string (1, '\0') + validText) });
-    cases.push_back ({ "unparsable xml", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9") });
+    cases.push_back ({ "text starting with a zero byte", packedState (std::string (1, '\0') + validText) });
+    cases.push_back ({ "unparsable xml", packedState ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9") });
     cases.push_back (
-        { "cut after a whole attribute", packed ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9\"") });
+        { "cut after a whole attribute", packedState ("<TOLLYVANDREL_4.0 currentName=\"x\" parGlobalWet=\"0.9\"") });
     cases.push_back (
-        { "cut after a whole attribute and a space", packed ("<x currentName=\"x\" parGlobalWet=\"0.9\" ") });
-    cases.push_back ({ "not xml at all", packed ("just some words") });
-    cases.push_back ({ "deep nesting", packed (deepNesting) });
-    cases.push_back ({ "entity loop", packed (entityLoop) });
-    cases.push_back ({ "malformed utf-8 at the end", packed ("<x currentName=\"\xff\xfe\xc3") });
-    cases.push_back ({ "malformed utf-8 in a value", packed (malformedName) });
+        { "cut after a whole attribute and a space", packedState ("<x currentName=\"x\" parGlobalWet=\"0.9\" ") });
+    cases.push_back ({ "not xml at all", packedState ("just some words") });
+    cases.push_back ({ "deep nesting", packedState (deepNesting) });
+    cases.push_back ({ "entity loop", packedState (entityLoop) });
+    cases.push_back ({ "malformed utf-8 at the end", packedState ("<x currentName=\"\xff\xfe\xc3") });
+    cases.push_back ({ "malformed utf-8 in a value", packedState (malformedName) });
     cases.push_back ({ "reference ended by a zero byte",
-                       packed (std::string ("<x currentName=\"a&#x1") + '\0' + "2\" parGlobalDry=\"0.125\"/>") });
-    cases.push_back ({ "text ending inside a reference", packed ("<x currentName=\"a&#x1") });
+                       packedState (std::string ("<x currentName=\"a&#x1") + '\0' + "2\" parGlobalDry=\"0.125\"/>") });
+    cases.push_back ({ "text ending inside a reference", packedState ("<x currentName=\"a&#x1") });
 
     for (const auto& c : cases)
     {
@@ -449,8 +417,8 @@ TEST (StateXml, AcceptedOddHostData)
     };
 
     const Case cases[] = {
-        { "length beyond the data is cut at its end", packed (validText, 1 << 30) },
-        { "any root tag", packed (renamedRoot) },
+        { "length beyond the data is cut at its end", packedState (validText, 1 << 30) },
+        { "any root tag", packedState (renamedRoot) },
         { "text after the terminating zero is ignored",
           [&]
           {
@@ -538,7 +506,7 @@ TEST (StateXml, ParametersAreAppliedUnderTheEngineLock)
 TEST (StateXml, OpenEditorIsResizedOnlyAboveOneHundred)
 {
     Processor processor;
-    OpenEditor open (processor);
+    HostedEditor open (processor);
     ASSERT_NE (open.editor, nullptr);
     auto& editor = *open.editor;
     const float expectedRatio = (float) editor.background.getWidth() / (float) editor.background.getHeight();
@@ -578,7 +546,7 @@ TEST (StateXml, StateFromAnotherThreadResizesOnTheMessageThread)
     const auto block = stateBytes (source);
 
     Processor processor;
-    OpenEditor open (processor);
+    HostedEditor open (processor);
     ASSERT_NE (open.editor, nullptr);
     open.editor->setBounds (0, 0, 700, 480);
 
@@ -601,7 +569,7 @@ TEST (StateXml, PendingResizeSurvivesTheEditorOrTheProcessorGoingFirst)
     // The editor closes between the host thread's request and the message thread's resize.
     {
         Processor processor;
-        auto open = std::make_unique<OpenEditor> (processor);
+        auto open = std::make_unique<HostedEditor> (processor);
         std::thread host ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
         host.join();
         open.reset();
@@ -610,14 +578,14 @@ TEST (StateXml, PendingResizeSurvivesTheEditorOrTheProcessorGoingFirst)
         EXPECT_EQ (processor.uiHeight, 600);
 
         // The next editor opens at the stored height.
-        OpenEditor reopened (processor);
+        HostedEditor reopened (processor);
         EXPECT_EQ (reopened.editor->getHeight(), 600);
     }
 
     // The processor goes too before the message thread gets to the request.
     {
         auto processor = std::make_unique<Processor>();
-        auto open = std::make_unique<OpenEditor> (*processor);
+        auto open = std::make_unique<HostedEditor> (*processor);
         std::thread host ([&] { processor->setStateInformation (block.getData(), (int) block.getSize()); });
         host.join();
         open.reset();
@@ -647,10 +615,10 @@ TEST (StateXml, OnlyTheStartTagOfTheOuterElementIsRead)
         EXPECT_EQ (element->getNumChildElements(), 0);
 
         Processor processor;
-        const auto bytes = packed (document);
+        const auto bytes = packedState (document);
         processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
         EXPECT_EQ (processor.getCurrentName(), "Kept") << document.substr (0, 60);
-        EXPECT_EQ (processor.valueTreeState.getParameter ("parGlobalDry")->getValue(), 0.125f);
+        EXPECT_EQ (parameterValue (processor, "parGlobalDry"), 0.125f);
     }
 }
 
@@ -715,7 +683,7 @@ TEST (StateXml, EveryMultiByteSequenceIsChecked)
 
         Processor processor;
         const auto before = snapshotOf (processor);
-        const auto bytes = packed (document);
+        const auto bytes = packedState (document);
         processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
 
         if (c.accepted)

@@ -1,13 +1,15 @@
 #include "editor/Zombie.h"
 #include "support/DisplayFixtures.h"
+#include "support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 
 namespace
 {
+    using testing_utilities::boundsOfPixels;
+    using testing_utilities::closeColours;
     using testing_utilities::solidFigure;
 
     const juce::Colour idleColour { 0xff3060c0 };
@@ -20,11 +22,7 @@ namespace
                                                                  3, 2, 2, 3, 3, 3, 2, 1, 1, 1, 2, 2, 3, 3, 2, 1 };
 
     // Premultiplied pixels and anti-aliased edges round the colour channels by a step or two.
-    bool nearlyEqual (juce::Colour a, juce::Colour b)
-    {
-        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2 &&
-               std::abs (a.getBlue() - b.getBlue()) <= 2 && std::abs (a.getAlpha() - b.getAlpha()) <= 2;
-    }
+    bool nearlyEqual (juce::Colour a, juce::Colour b) { return closeColours (a, b, 2); }
 
     class ZombieTest : public ::testing::Test
     {
@@ -64,12 +62,7 @@ namespace
 
     bool drewNothing (const juce::Image& image)
     {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() != 0)
-                    return false;
-
-        return true;
+        return boundsOfPixels (image, [] (juce::Colour c) { return c.getAlpha() != 0; }).isEmpty();
     }
 } // namespace
 
