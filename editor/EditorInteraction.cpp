@@ -124,11 +124,9 @@ void TollyvandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &addPersonButton)
     {
-        const int p = audioProcessor.getPopulation();
-
         {
             const ParameterGestures gestures (tree, { populationId });
-            audioProcessor.setPopulation (p < maximumPopulation ? p + 1 : p);
+            audioProcessor.setPopulation (population < maximumPopulation ? population + 1 : population);
         }
 
         resized();
@@ -136,8 +134,7 @@ void TollyvandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &removePersonButton)
     {
-        const int p = audioProcessor.getPopulation();
-        const int n = p >= 2 ? p - 1 : p;
+        const int n = population >= 2 ? population - 1 : population;
         const int s = audioProcessor.getPersonSelected();
 
         {

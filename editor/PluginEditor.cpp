@@ -169,13 +169,11 @@ TollyvandrelAudioProcessorEditor::TollyvandrelAudioProcessorEditor (Tollyvandrel
         for (auto& knob : group->knobs)
             makeRotary (knob, *rotaryLook);
 
-        auto* added = personKnobs.add (std::move (group));
-
-        for (auto& knob : added->knobs)
+        for (auto& knob : personKnobs.add (std::move (group))->knobs)
+        {
             addAndMakeVisible (knob);
-
-        for (auto& knob : added->knobs)
             knob.addListener (this);
+        }
     }
 
     showPersonKnobs();
