@@ -1,6 +1,7 @@
 // The person display stays open for hours, in sessions with many instances: what a full paint of it costs,
 // and what one animation tick of the selected marker costs (its timer callback and the repaint it causes).
 // Every paint goes into an ARGB image, the backing image of a window on an X server with shared memory.
+#include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
 #include "editor/Panel.h"
 #include "editor/PluginEditor.h"
@@ -26,9 +27,8 @@ namespace
 
         for (int person = 0; person < TollyvandrelAudioProcessor::numPersons; ++person)
         {
-            const auto prefix = "P" + juce::String (person) + "_";
-            set (prefix + "parPan", random.nextFloat());
-            set (prefix + "parPitchShift", random.nextFloat());
+            set (ParameterTable::personParameterId (person, ParameterTable::pan), random.nextFloat());
+            set (ParameterTable::personParameterId (person, ParameterTable::pitchShift), random.nextFloat());
         }
     }
 

@@ -284,14 +284,10 @@ void TollyvandrelAudioProcessor::setStateInformation (const void* data, int size
     if (length <= 0)
         return;
 
-    // A length beyond the data cuts the text at the data's end; a zero byte ends it earlier. Malformed UTF-8
-    // is refused here, before any framework text routine steps through it and past the end of the data.
+    // A length beyond the data cuts the text at the data's end; a zero byte ends it earlier. The bytes are
+    // copied as they are, and parseStateDocument refuses malformed UTF-8 before anything steps through it.
     const auto* textStart = bytes + 8;
     const auto* textEnd = std::find (textStart, textStart + juce::jmin (sizeInBytes - 8, length), '\0');
-
-    if (! isWellFormedUtf8 (textStart, (size_t) (textEnd - textStart)))
-        return;
-
     const juce::String text { juce::CharPointer_UTF8 (textStart), juce::CharPointer_UTF8 (textEnd) };
 
     if (auto element = parseStateDocument (text))

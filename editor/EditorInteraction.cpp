@@ -8,8 +8,6 @@
 #include "editor/LabelNumber.h"
 #include "editor/ParameterGestures.h"
 
-#include <array>
-
 namespace
 {
     const juce::String populationId { "parPopulation" };
@@ -17,12 +15,6 @@ namespace
 
     constexpr int maximumPopulation = TollyvandrelAudioProcessor::numPersons;
     constexpr float clipLampStep = 0.25f;
-
-    // The knob slots whose values place the selected person on the display, by display axis.
-    constexpr std::array<std::array<int, 2>, 3> displayedSlots { { { ParameterTable::pitchShift, ParameterTable::pan },
-                                                                   { ParameterTable::delayTime, ParameterTable::pan },
-                                                                   { ParameterTable::pitchShift,
-                                                                     ParameterTable::delayTime } } };
 
     // The per-person parameters a randomise mode draws: a run in table order, as the processor draws them.
     struct RandomisedRun
@@ -46,8 +38,6 @@ namespace
 
 void TollyvandrelAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
-    const int axis = audioProcessor.getAxis();
-
     // Nothing until the first poll has shown a person: the attachments notify while they are being made.
     if (lastPersonSelected < 0)
         return;
@@ -65,16 +55,23 @@ void TollyvandrelAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
             randLowerSlider.setValue (randUpperSlider.getValue(), juce::sendNotificationAsync);
     }
 
-    if (! juce::isPositiveAndBelow (lastPersonSelected, personKnobs.size()) ||
-        ! juce::isPositiveAndBelow (axis, (int) displayedSlots.size()))
+    if (! juce::isPositiveAndBelow (lastPersonSelected, personKnobs.size()))
         return;
 
     auto& group = *personKnobs[lastPersonSelected];
 
-    for (const int slot : displayedSlots[(size_t) axis])
+    for (int slot = 0; slot < PersonKnobGroup::numKnobs; ++slot)
     {
         if (slider != &group.knobs[slot])
             continue;
+
+        // The display places the person by the two parameters the processor names for the current axis.
+        juce::String xSuffix, ySuffix;
+        audioProcessor.getAxisParameterIds (xSuffix, ySuffix);
+        const juce::String suffix { ParameterTable::personRows[(size_t) slot].suffix };
+
+        if (suffix != xSuffix && suffix != ySuffix)
+            return;
 
         auto* parameter =
             audioProcessor.valueTreeState.getParameter (ParameterTable::personParameterId (lastPersonSelected, slot));
@@ -127,11 +124,9 @@ void TollyvandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &addPersonButton)
     {
-        const int p = audioProcessor.getPopulation();
-
         {
             const ParameterGestures gestures (tree, { populationId });
-            audioProcessor.setPopulation (p < maximumPopulation ? p + 1 : p);
+            audioProcessor.setPopulation (population < maximumPopulation ? population + 1 : population);
         }
 
         resized();
@@ -139,8 +134,7 @@ void TollyvandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &removePersonButton)
     {
-        const int p = audioProcessor.getPopulation();
-        const int n = p >= 2 ? p - 1 : p;
+        const int n = population >= 2 ? population - 1 : population;
         const int s = audioProcessor.getPersonSelected();
 
         {

@@ -1,17 +1,11 @@
 #include "editor/EditorTextButton.h"
 
-#include "TollyvandrelResources.h"
+#include "editor/DisplayFont.h"
 
 #include <algorithm>
 
 namespace
 {
-    juce::Font displayFontFrom (const juce::Typeface::Ptr& typeface)
-    {
-        // The embedded data always decodes; should it ever not, text falls back to the default sans-serif.
-        return typeface != nullptr ? juce::Font (juce::FontOptions (typeface)) : juce::Font (juce::FontOptions());
-    }
-
     // A font that names no typeface, so that the framework's default sans-serif is used.
     juce::Font defaultFont (float height, int styleFlags = juce::Font::plain)
     {
@@ -27,9 +21,7 @@ namespace
 // Each look makes its own typeface object from the embedded data, so that two editors in one process
 // share nothing that either of them deletes.
 EditorTextButton::EditorTextButton()
-    : displayTypeface (juce::Typeface::createSystemTypefaceFor (
-          TollyvandrelResources::RussoOneRegular_ttf, (size_t) TollyvandrelResources::RussoOneRegular_ttfSize))
-    , displayFont (displayFontFrom (displayTypeface))
+    : displayFont (makeDisplayFont())
 {
 }
 

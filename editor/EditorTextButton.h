@@ -11,9 +11,9 @@ public:
     ~EditorTextButton() override;
 
     // The embedded display typeface at its default height of 14. Fonts made from it share the typeface
-    // object this look created, which no other look or editor holds.
+    // object this look created, which no other look or editor holds; each of them keeps it alive.
     const juce::Font& getDisplayFont() const noexcept { return displayFont; }
-    juce::Typeface::Ptr getDisplayTypeface() const noexcept { return displayTypeface; }
+    juce::Typeface::Ptr getDisplayTypeface() const { return displayFont.getTypefacePtr(); }
 
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
@@ -44,9 +44,6 @@ public:
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
 
 private:
-    // Declared before the font so that it is built first and released last: the look keeps its typeface
-    // for as long as it can hand out fonts made from it.
-    juce::Typeface::Ptr displayTypeface;
     juce::Font displayFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorTextButton)

@@ -2,6 +2,7 @@
 
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
+#include "editor/DisplayFont.h"
 #include "editor/EditorLayout.h"
 #include "editor/SharedDefaultLook.h"
 
@@ -10,13 +11,6 @@
 namespace
 {
     const juce::Colour comboBackground { 0xff001b36 };
-
-    juce::Font makeDisplayFont()
-    {
-        auto typeface = juce::Typeface::createSystemTypefaceFor (
-            TollyvandrelResources::RussoOneRegular_ttf, (size_t) TollyvandrelResources::RussoOneRegular_ttfSize);
-        return typeface != nullptr ? juce::Font (juce::FontOptions (typeface)) : juce::Font (juce::FontOptions());
-    }
 
     juce::Image embeddedImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
@@ -175,13 +169,11 @@ TollyvandrelAudioProcessorEditor::TollyvandrelAudioProcessorEditor (Tollyvandrel
         for (auto& knob : group->knobs)
             makeRotary (knob, *rotaryLook);
 
-        auto* added = personKnobs.add (std::move (group));
-
-        for (auto& knob : added->knobs)
+        for (auto& knob : personKnobs.add (std::move (group))->knobs)
+        {
             addAndMakeVisible (knob);
-
-        for (auto& knob : added->knobs)
             knob.addListener (this);
+        }
     }
 
     showPersonKnobs();

@@ -8,7 +8,12 @@
 
 namespace
 {
-    const juce::String programFilePattern { "*.pgm" };
+    // A native dialog for "*.pgm" files that starts in the user's home folder.
+    std::unique_ptr<juce::FileChooser> makeProgramFileChooser (const juce::String& title)
+    {
+        return std::make_unique<juce::FileChooser> (
+            title, juce::File::getSpecialLocation (juce::File::userHomeDirectory), "*.pgm", true, false, nullptr);
+    }
 
     int askWithWarningBox()
     {
@@ -134,9 +139,7 @@ void TollyvandrelAudioProcessorEditor::tellHostTheProgram()
 
 void TollyvandrelAudioProcessorEditor::loadProgram()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Please select the file you want to LOAD...",
-                                                       juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                                       programFilePattern, true, false, nullptr);
+    fileChooser = makeProgramFileChooser ("Please select the file you want to LOAD...");
 
     // The editor owns the chooser, and a deleted chooser never calls back.
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -145,9 +148,7 @@ void TollyvandrelAudioProcessorEditor::loadProgram()
 
 void TollyvandrelAudioProcessorEditor::saveProgram()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Please choose the file to SAVE...",
-                                                       juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                                       programFilePattern, true, false, nullptr);
+    fileChooser = makeProgramFileChooser ("Please choose the file to SAVE...");
 
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode,
                               [this] (const juce::FileChooser& chooser) { saveProgramFile (chooser.getResult()); });
