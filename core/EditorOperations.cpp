@@ -109,41 +109,40 @@ juce::Point<float> TollyvandrelAudioProcessor::getPersonPosition (int person) co
     return { normalisedValue (valueTreeState, prefix + xSuffix), normalisedValue (valueTreeState, prefix + ySuffix) };
 }
 
-void TollyvandrelAudioProcessor::randomisePersons (bool allPersons, int mode)
+juce::StringArray TollyvandrelAudioProcessor::getRandomisedParameterIds (bool allPersons, int mode) const
 {
     const auto selection = randomiseSelection (mode);
+    juce::StringArray ids;
 
     if (selection.count == 0)
-        return;
+        return ids;
 
-    int firstPerson = getPersonSelected();
-    int lastPerson = firstPerson;
-
-    if (allPersons)
-    {
-        firstPerson = 0;
-        lastPerson = getPopulation() - 1;
-    }
+    const int firstPerson = allPersons ? 0 : getPersonSelected();
+    const int lastPerson = allPersons ? getPopulation() - 1 : firstPerson;
 
     for (int person = firstPerson; person <= lastPerson; ++person)
-    {
-        const auto prefix = ParameterTable::personPrefix (person);
-
         for (int k = selection.first; k < selection.first + selection.count; ++k)
-        {
-            // A missing parameter (the selected person 60 names none) draws no random number.
-            auto* parameter = valueTreeState.getParameter (prefix + suffixOf (k));
+            ids.add (ParameterTable::personParameterId (person, k));
 
-            if (parameter == nullptr)
-                continue;
+    return ids;
+}
 
-            const float lower = rawValue (valueTreeState, randLowerId);
-            const float upper = rawValue (valueTreeState, randUpperId);
-            const float r = (float) (std::rand() & 0x7FFF) * (1.0f / 32768.0f);
-            const float value = lower + std::abs (upper - lower) * r;
+void TollyvandrelAudioProcessor::randomisePersons (bool allPersons, int mode)
+{
+    for (const auto& id : getRandomisedParameterIds (allPersons, mode))
+    {
+        // A missing parameter (the selected person 60 names none) draws no random number.
+        auto* parameter = valueTreeState.getParameter (id);
 
-            // An inverted bound pair spreads values past 1; the host must only ever hear values in range.
-            parameter->setValueNotifyingHost (juce::jmin (1.0f, value));
-        }
+        if (parameter == nullptr)
+            continue;
+
+        const float lower = rawValue (valueTreeState, randLowerId);
+        const float upper = rawValue (valueTreeState, randUpperId);
+        const float r = (float) (std::rand() & 0x7FFF) * (1.0f / 32768.0f);
+        const float value = lower + std::abs (upper - lower) * r;
+
+        // An inverted bound pair spreads values past 1; the host must only ever hear values in range.
+        parameter->setValueNotifyingHost (juce::jmin (1.0f, value));
     }
 }

@@ -68,6 +68,8 @@ public:
     void getAxisParameterIds (juce::String& xSuffix, juce::String& ySuffix) const;
     juce::Point<float> getPersonPosition (int person) const;
     void randomisePersons (bool allPersons, int mode);
+    // The IDs randomisePersons draws, in its order; IDs of persons past the last (person 60) have no parameter.
+    juce::StringArray getRandomisedParameterIds (bool allPersons, int mode) const;
 
     // Clears the rings, the spread units, the splitter states and the reverb.
     void resetEngine();

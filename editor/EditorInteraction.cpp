@@ -16,24 +16,8 @@ namespace
     constexpr int maximumPopulation = TollyvandrelAudioProcessor::numPersons;
     constexpr float clipLampStep = 0.25f;
 
-    // The per-person parameters a randomise mode draws: a run in table order, as the processor draws them.
-    struct RandomisedRun
-    {
-        int first, count;
-    };
-
+    // The modes of randomiseParameterBox, whose item IDs are the mode plus one.
     constexpr int numRandomiseModes = 10;
-
-    RandomisedRun randomisedRun (int mode)
-    {
-        if (mode == 0)
-            return { 0, ParameterTable::parametersPerPerson };
-
-        if (mode == 1)
-            return { 0, ParameterTable::gain };
-
-        return { mode - 2, 1 };
-    }
 } // namespace
 
 void TollyvandrelAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
@@ -156,17 +140,9 @@ void TollyvandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
             return;
 
         const bool allPersons = randomiseScopeButton.getToggleState();
-        const int firstPerson = allPersons ? 0 : audioProcessor.getPersonSelected();
-        const int lastPerson = allPersons ? audioProcessor.getPopulation() - 1 : firstPerson;
-        const auto run = randomisedRun (mode);
-        juce::StringArray drawn;
-
-        for (int person = firstPerson; person <= lastPerson; ++person)
-            for (int k = run.first; k < run.first + run.count; ++k)
-                drawn.add (ParameterTable::personParameterId (person, k));
 
         {
-            const ParameterGestures gestures (tree, drawn);
+            const ParameterGestures gestures (tree, audioProcessor.getRandomisedParameterIds (allPersons, mode));
             audioProcessor.randomisePersons (allPersons, mode);
         }
 
