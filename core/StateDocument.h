@@ -11,3 +11,6 @@
 // entities recursively. State documents need none of that: text that is not valid UTF-8 or that holds a
 // document type declaration is refused, and the element's content is skipped.
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text);
+
+// The same for raw bytes from outside, taken as they are up to the first zero byte or the end.
+std::unique_ptr<juce::XmlElement> parseStateDocument (const char* bytes, size_t size);

@@ -197,6 +197,12 @@ std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
     return document.getDocumentElement (true);
 }
 
+std::unique_ptr<juce::XmlElement> parseStateDocument (const char* bytes, size_t size)
+{
+    const auto* end = std::find (bytes, bytes + size, '\0');
+    return parseStateDocument (juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (end)));
+}
+
 void TollyvandrelAudioProcessor::writeStateXml (juce::XmlElement& element)
 {
     element.setTagName (stateTag);
@@ -284,12 +290,7 @@ void TollyvandrelAudioProcessor::setStateInformation (const void* data, int size
     if (length <= 0)
         return;
 
-    // A length beyond the data cuts the text at the data's end; a zero byte ends it earlier. The bytes are
-    // copied as they are, and parseStateDocument refuses malformed UTF-8 before anything steps through it.
-    const auto* textStart = bytes + 8;
-    const auto* textEnd = std::find (textStart, textStart + juce::jmin (sizeInBytes - 8, length), '\0');
-    const juce::String text { juce::CharPointer_UTF8 (textStart), juce::CharPointer_UTF8 (textEnd) };
-
-    if (auto element = parseStateDocument (text))
+    // A length beyond the data cuts the text at the data's end; a zero byte ends it earlier.
+    if (auto element = parseStateDocument (bytes + 8, (size_t) juce::jmin (sizeInBytes - 8, length)))
         loadStateFromXml (element.get());
 }

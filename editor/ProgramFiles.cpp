@@ -85,16 +85,8 @@ namespace ProgramFiles
         if (! readRegularFile (file, bytes))
             return {};
 
-        // The same road as the host's state: the bytes as they are, up to a zero byte, and the parser refuses
-        // malformed UTF-8.
-        const auto* start = static_cast<const char*> (bytes.getData());
-        const auto* end = std::find (start, start + bytes.getSize(), '\0');
-
-        if (start == end)
-            return {};
-
-        const juce::String text { juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (end) };
-        return parseStateDocument (text);
+        // The same road as the host's state.
+        return parseStateDocument (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
 
     juce::Result write (const juce::File& file, const juce::XmlElement& element)
