@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "editor/Zombie.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,7 @@ namespace juce
 class Panel : public juce::Component
 {
 public:
-    static constexpr int numMarkers = 60;
+    static constexpr int numMarkers = ParameterTable::numPersons;
 
     explicit Panel (TollyvandrelAudioProcessor* processor);
     ~Panel() override;
