@@ -10,12 +10,6 @@ namespace artwork
 {
     namespace
     {
-        juce::Rectangle<int> scaled (const ControlBounds& c, float a)
-        {
-            return { juce::roundToInt (c.x * a), juce::roundToInt (c.y * a), juce::roundToInt (c.width * a),
-                     juce::roundToInt (c.height * a) };
-        }
-
         // The person display's field and grid as the panel paints them, with a few figures standing on it.
         void paintPanel (juce::Graphics& g, juce::Rectangle<int> area, float a, bool animate)
         {
@@ -64,8 +58,8 @@ namespace artwork
     juce::Image renderPreview (const juce::Image& background, const std::map<juce::String, juce::Image>& buttons,
                                int width, bool downImages)
     {
-        const auto a = (float) width / 1024.0f;
-        const auto height = juce::roundToInt (712.0f * a);
+        const auto a = (float) width / (float) designWidth;
+        const auto height = juce::roundToInt ((float) designHeight * a);
         juce::Image image (juce::Image::RGB, width, height, true);
         juce::Graphics g (image);
         g.drawImage (background, juce::Rectangle<float> ((float) width, (float) height),
@@ -74,7 +68,7 @@ namespace artwork
         int knobIndex = 0;
         for (auto& c : controls())
         {
-            const auto r = scaled (c, a);
+            const auto r = c.design.scaled (a);
             switch (c.kind)
             {
             case ControlKind::panel:
