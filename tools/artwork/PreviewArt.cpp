@@ -2,7 +2,7 @@
 
 #include "ArtworkStyle.h"
 #include "ControlLayout.h"
-#include "KnobBody.h"
+#include "editor/RotaryTick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,6 +65,12 @@ namespace artwork
         g.drawImage (background, juce::Rectangle<float> ((float) width, (float) height),
                      juce::RectanglePlacement::stretchToFit);
 
+        // The pointers come from the editor's own rotary look, over a knob with the slider's default range.
+        RotaryTick rotaryLook;
+        rotaryLook.setColour (juce::Slider::thumbColourId, palette::pointerTip);
+        juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        const auto rotary = knob.getRotaryParameters();
+
         int knobIndex = 0;
         for (auto& c : controls())
         {
@@ -75,8 +81,14 @@ namespace artwork
                 paintPanel (g, r, a, downImages);
                 break;
             case ControlKind::knob:
-                drawKnobPointer (g, r, std::fmod (0.18f + 0.37f * (float) knobIndex++, 1.0f));
+            {
+                juce::Graphics::ScopedSaveState knobState (g);
+                g.setOrigin (r.getPosition());
+                rotaryLook.drawRotarySlider (g, 0, 0, r.getWidth(), r.getHeight(),
+                                             std::fmod (0.18f + 0.37f * (float) knobIndex++, 1.0f),
+                                             rotary.startAngleRadians, rotary.endAngleRadians, knob);
                 break;
+            }
             case ControlKind::label:
             {
                 const auto text = juce::String (c.name) == "programNameLabel"  ? "Wide Chorus Hall"
