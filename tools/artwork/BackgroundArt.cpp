@@ -51,7 +51,6 @@ namespace artwork
                 paintBrand();
                 paintPersonSection();
                 paintReverbSection();
-                paintPopulationAndDisplay();
                 paintRandomiseSection();
                 paintEveryoneSection();
                 paintOutputSection();
@@ -241,8 +240,6 @@ namespace artwork
                 knob ("reverbLowCutSlider", "low cut");
                 knob ("reverbHighCutSlider", "high cut");
             }
-
-            void paintPopulationAndDisplay() {}
 
             void paintRandomiseSection()
             {
