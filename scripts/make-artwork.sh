@@ -12,6 +12,5 @@ bash scripts/configure.sh "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTOLLYVANDREL
   -DTOLLYVANDREL_BUILD_TESTS=OFF -DTOLLYVANDREL_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" --target TollyvandrelArtwork --parallel "$jobs"
 
-tool=$(find "$build_dir" -type f -name TollyvandrelArtwork -perm -u+x | head -n 1)
-"$tool" "$PWD" "$@"
+"$build_dir/tools/artwork/TollyvandrelArtwork_artefacts/Release/TollyvandrelArtwork" "$PWD" "$@"
 echo "Wrote resources/images/*.png and resources/figures/*.svg"

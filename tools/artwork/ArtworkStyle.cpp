@@ -33,11 +33,6 @@ namespace artwork
         return juce::Font (juce::FontOptions (typeface()).withHeight (height));
     }
 
-    float captionWidth (const juce::String& text, float height)
-    {
-        return juce::GlyphArrangement::getStringWidth (displayFont (height), text);
-    }
-
     juce::Rectangle<float> drawFittedCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                                               float height, juce::Colour colour, juce::Justification justification)
     {
@@ -95,11 +90,5 @@ namespace artwork
         g.fillRoundedRectangle (area, corner);
         g.setColour (palette::wellEdge.withAlpha (0.8f));
         g.drawRoundedRectangle (area.reduced (0.5f), corner, 1.0f);
-    }
-
-    juce::Colour sectionFaceAt (float y, float sectionTop, float sectionBottom)
-    {
-        const auto proportion = juce::jlimit (0.0f, 1.0f, (y - sectionTop) / (sectionBottom - sectionTop));
-        return palette::sectionTop.interpolatedWith (palette::sectionBottom, proportion);
     }
 } // namespace artwork

@@ -46,15 +46,10 @@ namespace artwork
     juce::Rectangle<float> drawFittedCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                                               float height, juce::Colour colour,
                                               juce::Justification justification = juce::Justification::centred);
-    float captionWidth (const juce::String& text, float height);
 
     // A raised, rounded face: the body of buttons drawn into their own images.
     void drawButtonFace (juce::Graphics& g, juce::Rectangle<float> area, float corner, bool pressed);
 
     // A sunken dark frame under labels and combo boxes.
     void drawWell (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour fill);
-
-    // The colour the section face has at design height y, so that RGB button images can fill their corners
-    // with exactly what lies around them.
-    juce::Colour sectionFaceAt (float y, float sectionTop, float sectionBottom);
 } // namespace artwork

@@ -8,8 +8,6 @@ namespace artwork
 {
     namespace
     {
-        constexpr int designWidth = 1024;
-        constexpr int designHeight = 712;
         constexpr float headerHeight = 23.0f;
         constexpr float titleHeight = 16.0f;
         constexpr float captionHeight = 14.5f;
@@ -53,7 +51,6 @@ namespace artwork
                 paintBrand();
                 paintPersonSection();
                 paintReverbSection();
-                paintPopulationAndDisplay();
                 paintRandomiseSection();
                 paintEveryoneSection();
                 paintOutputSection();
@@ -189,10 +186,10 @@ namespace artwork
             void knob (const char* name, const juce::String& caption)
             {
                 const auto& c = control (name);
-                drawKnobBody (g, c.centre(), c.width);
+                drawKnobBody (g, c.centre(), c.design.width);
                 if (caption.isNotEmpty())
                 {
-                    const auto top = c.centre().y + knobScaleRadius (c.width) + 3.0f;
+                    const auto top = c.centre().y + knobScaleRadius (c.design.width) + 3.0f;
                     addCaption (caption, { c.centre().x - 36.0f, top, 72.0f, 16.0f }, captionHeight, palette::caption,
                                 juce::Justification::centredTop);
                 }
@@ -243,8 +240,6 @@ namespace artwork
                 knob ("reverbLowCutSlider", "low cut");
                 knob ("reverbHighCutSlider", "high cut");
             }
-
-            void paintPopulationAndDisplay() {}
 
             void paintRandomiseSection()
             {

@@ -18,28 +18,19 @@ namespace artwork
         panel
     };
 
+    // The design size: the background's pixels.
+    constexpr int designWidth = 1024;
+    constexpr int designHeight = 712;
+
     struct ControlBounds
     {
-        ControlBounds (const char* controlName, ControlKind controlKind, EditorLayout::DesignBounds design,
-                       const char* normal = nullptr, const char* down = nullptr)
-            : name (controlName)
-            , kind (controlKind)
-            , x (design.x)
-            , y (design.y)
-            , width (design.width)
-            , height (design.height)
-            , normalImage (normal)
-            , downImage (down)
-        {
-        }
-
         const char* name;
         ControlKind kind;
-        float x, y, width, height;
-        const char* normalImage;
-        const char* downImage;
+        EditorLayout::DesignBounds design;
+        const char* normalImage = nullptr;
+        const char* downImage = nullptr;
 
-        juce::Rectangle<float> bounds() const { return { x, y, width, height }; }
+        juce::Rectangle<float> bounds() const { return { design.x, design.y, design.width, design.height }; }
         juce::Point<float> centre() const { return bounds().getCentre(); }
     };
 

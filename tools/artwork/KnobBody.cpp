@@ -80,41 +80,4 @@ namespace artwork
         g.setColour (juce::Colour (0xff111a26));
         g.drawEllipse (circle (capRadius), 1.0f);
     }
-
-    void drawKnobPointer (juce::Graphics& g, juce::Rectangle<int> knobBounds, float position)
-    {
-        juce::Graphics::ScopedSaveState knobState (g);
-        g.setOrigin (knobBounds.getPosition());
-        const int width = knobBounds.getWidth(), height = knobBounds.getHeight();
-
-        const auto size = (float) juce::jmin (width, height);
-        const auto cx = (float) width * 0.5f;
-        const auto cy = (float) height * 0.5f;
-        const auto angle = (endAngle - startAngle) * position + startAngle;
-        auto frame = [&] (float d) { return juce::AffineTransform::rotation (angle).translated (cx + d, cy + d); };
-
-        const juce::Rectangle<float> bar (-0.0625f * size, -0.5f * size, 0.125f * size, 0.35f * size);
-        const juce::Rectangle<float> tip (-0.0375f * size, -0.475f * size, 0.075f * size, 0.1f * size);
-
-        g.setColour (juce::Colours::black);
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (frame (0.025f * size));
-            g.setOpacity (0.2f);
-            g.fillRect (bar);
-        }
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (frame (0.05f * size));
-            g.setOpacity (0.15f);
-            g.fillRect (bar);
-        }
-        g.setColour (juce::Colours::black);
-        g.setOpacity (1.0f);
-        g.addTransform (frame (0.0f));
-        g.fillRect (bar);
-        g.setOpacity (1.0f);
-        g.setColour (palette::pointerTip);
-        g.fillRoundedRectangle (tip, 1.0f);
-    }
 } // namespace artwork

@@ -12,7 +12,4 @@ namespace artwork
 
     // Outer radius of the scale around a knob of that size, for keeping captions clear of it.
     float knobScaleRadius (float size);
-
-    // The pointer exactly as the editor's rotary look draws it, for previews.
-    void drawKnobPointer (juce::Graphics& g, juce::Rectangle<int> knobBounds, float position);
 } // namespace artwork

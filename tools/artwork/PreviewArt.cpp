@@ -2,7 +2,7 @@
 
 #include "ArtworkStyle.h"
 #include "ControlLayout.h"
-#include "KnobBody.h"
+#include "editor/RotaryTick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,12 +10,6 @@ namespace artwork
 {
     namespace
     {
-        juce::Rectangle<int> scaled (const ControlBounds& c, float a)
-        {
-            return { juce::roundToInt (c.x * a), juce::roundToInt (c.y * a), juce::roundToInt (c.width * a),
-                     juce::roundToInt (c.height * a) };
-        }
-
         // The person display's field and grid as the panel paints them, with a few figures standing on it.
         void paintPanel (juce::Graphics& g, juce::Rectangle<int> area, float a, bool animate)
         {
@@ -64,25 +58,37 @@ namespace artwork
     juce::Image renderPreview (const juce::Image& background, const std::map<juce::String, juce::Image>& buttons,
                                int width, bool downImages)
     {
-        const auto a = (float) width / 1024.0f;
-        const auto height = juce::roundToInt (712.0f * a);
+        const auto a = (float) width / (float) designWidth;
+        const auto height = juce::roundToInt ((float) designHeight * a);
         juce::Image image (juce::Image::RGB, width, height, true);
         juce::Graphics g (image);
         g.drawImage (background, juce::Rectangle<float> ((float) width, (float) height),
                      juce::RectanglePlacement::stretchToFit);
 
+        // The pointers come from the editor's own rotary look, over a knob with the slider's default range.
+        RotaryTick rotaryLook;
+        rotaryLook.setColour (juce::Slider::thumbColourId, palette::pointerTip);
+        juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        const auto rotary = knob.getRotaryParameters();
+
         int knobIndex = 0;
         for (auto& c : controls())
         {
-            const auto r = scaled (c, a);
+            const auto r = c.design.scaled (a);
             switch (c.kind)
             {
             case ControlKind::panel:
                 paintPanel (g, r, a, downImages);
                 break;
             case ControlKind::knob:
-                drawKnobPointer (g, r, std::fmod (0.18f + 0.37f * (float) knobIndex++, 1.0f));
+            {
+                juce::Graphics::ScopedSaveState knobState (g);
+                g.setOrigin (r.getPosition());
+                rotaryLook.drawRotarySlider (g, 0, 0, r.getWidth(), r.getHeight(),
+                                             std::fmod (0.18f + 0.37f * (float) knobIndex++, 1.0f),
+                                             rotary.startAngleRadians, rotary.endAngleRadians, knob);
                 break;
+            }
             case ControlKind::label:
             {
                 const auto text = juce::String (c.name) == "programNameLabel"  ? "Wide Chorus Hall"
