@@ -1,15 +1,13 @@
 #include "editor/Panel.h"
 
 #include "core/PluginProcessor.h"
+#include "editor/EditorColours.h"
 #include "editor/ParameterGestures.h"
 
 #include "TollyvandrelResources.h"
 
 namespace
 {
-    const juce::Colour fieldColour { 0xff101b29 };
-    const juce::Colour lineColours[] { juce::Colour (0xff152042), juce::Colour (0xff243442) };
-
     // 45 x 60 / 44: the figures' proportions at a height of 45.
     constexpr float markerWidthAtScale1 = 61.363636f;
     constexpr float markerHeightAtScale1 = 45.0f;
@@ -98,7 +96,7 @@ void Panel::resized()
 void Panel::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
-    g.fillAll (fieldColour);
+    g.fillAll (EditorColours::displayField);
 
     const int width = getWidth();
     const int height = getHeight();
@@ -110,7 +108,7 @@ void Panel::paint (juce::Graphics& g)
 
     for (float x = stepX; x < (float) width; x += stepX, ++k)
     {
-        g.setColour (lineColours[k & 1]);
+        g.setColour (EditorColours::gridLines[k & 1]);
         g.fillRect ((int) x, 0, 1, height);
     }
 
@@ -118,7 +116,7 @@ void Panel::paint (juce::Graphics& g)
 
     for (float y = stepY; y < (float) height; y += stepY, ++k)
     {
-        g.setColour (lineColours[k & 1]);
+        g.setColour (EditorColours::gridLines[k & 1]);
         g.fillRect (0, (int) y, width, 1);
     }
 

@@ -3,6 +3,7 @@
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
 #include "editor/DisplayFont.h"
+#include "editor/EditorColours.h"
 #include "editor/EditorLayout.h"
 #include "editor/SharedDefaultLook.h"
 
@@ -10,8 +11,6 @@
 
 namespace
 {
-    const juce::Colour comboBackground { 0xff001b36 };
-
     juce::Image embeddedImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
     void makeRotary (juce::Slider& knob, juce::LookAndFeel& look)
@@ -50,8 +49,8 @@ namespace
             box.addItem (items[i], i + 1);
 
         box.setJustificationType (juce::Justification::centred);
-        box.setColour (juce::ComboBox::backgroundColourId, comboBackground);
-        box.setColour (juce::PopupMenu::backgroundColourId, comboBackground);
+        box.setColour (juce::ComboBox::backgroundColourId, EditorColours::comboBackground);
+        box.setColour (juce::PopupMenu::backgroundColourId, EditorColours::comboBackground);
     }
 } // namespace
 
@@ -96,7 +95,7 @@ TollyvandrelAudioProcessorEditor::TollyvandrelAudioProcessorEditor (Tollyvandrel
     setResizeLimits (designWidth / 2, designHeight / 2, designWidth, designHeight);
 
     rotaryLook = std::make_unique<RotaryTick>();
-    rotaryLook->setColour (juce::Slider::thumbColourId, juce::Colour (0xffdaa520));
+    rotaryLook->setColour (juce::Slider::thumbColourId, EditorColours::pointerTip);
 
     textButtonLook = std::make_unique<EditorTextButton>();
     textButtonLook->setColour (juce::AlertWindow::textColourId, juce::Colours::white);

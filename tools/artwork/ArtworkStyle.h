@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorColours.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The palette and the drawing pieces that the background and the button images share, so that a control
@@ -8,14 +10,13 @@ namespace artwork
 {
     namespace palette
     {
-        // Fixed by the editor's code: combo boxes and popup menus, the person display's field and grid, the
-        // selection orange and the pointer tip of the knobs.
-        const juce::Colour comboBackground { 0xff001b36 };
-        const juce::Colour displayField { 0xff101b29 };
-        const juce::Colour gridEven { 0xff152042 };
-        const juce::Colour gridOdd { 0xff243442 };
+        // The editor's own colours, and the selection orange of the person figures.
+        inline const juce::Colour& comboBackground = EditorColours::comboBackground;
+        inline const juce::Colour& displayField = EditorColours::displayField;
+        inline const juce::Colour& gridEven = EditorColours::gridLines[0];
+        inline const juce::Colour& gridOdd = EditorColours::gridLines[1];
         const juce::Colour orange { 242, 94, 13 };
-        const juce::Colour pointerTip { 0xffdaa520 };
+        inline const juce::Colour& pointerTip = EditorColours::pointerTip;
 
         const juce::Colour windowTop { 0xff0c1929 };
         const juce::Colour windowBottom { 0xff060d17 };
