@@ -330,9 +330,9 @@ namespace PersonVoices
 
 #if defined(__SSE2__)
         if (path == Path::avx512)
-            detail::renderAvx512 (persons, settings, rings, writeIndex, out, numSamples);
+            detail::renderAvx512 (persons, settings, population, rings, writeIndex, out, numSamples);
         else if (path == Path::avx2)
-            detail::renderAvx2 (persons, settings, rings, writeIndex, out, numSamples);
+            detail::renderAvx2 (persons, settings, population, rings, writeIndex, out, numSamples);
         else
             kernel::renderLanes<Sse2> (persons, settings, population, rings, writeIndex, out, numSamples);
 

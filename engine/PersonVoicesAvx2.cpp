@@ -120,10 +120,10 @@ namespace PersonVoices
 
     namespace detail
     {
-        PERSON_VOICES_TARGET void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings,
-                                              int writeIndex, float* const* out, int numSamples) noexcept
+        PERSON_VOICES_TARGET void renderAvx2 (Person* persons, const Settings& settings, int population,
+                                              const DelayRings& rings, int writeIndex, float* const* out,
+                                              int numSamples) noexcept
         {
-            const int population = std::clamp (settings.population, 0, maxPersons);
             kernel::renderLanes<Avx2> (persons, settings, population, rings, writeIndex, out, numSamples);
 
             // The compiler may return with the upper halves of the registers still in use (it assumes the calls

@@ -130,10 +130,10 @@ namespace PersonVoices
 
     namespace detail
     {
-        PERSON_VOICES_TARGET void renderAvx512 (Person* persons, const Settings& settings, const DelayRings& rings,
-                                                int writeIndex, float* const* out, int numSamples) noexcept
+        PERSON_VOICES_TARGET void renderAvx512 (Person* persons, const Settings& settings, int population,
+                                                const DelayRings& rings, int writeIndex, float* const* out,
+                                                int numSamples) noexcept
         {
-            const int population = std::clamp (settings.population, 0, maxPersons);
             kernel::renderLanes<Avx512> (persons, settings, population, rings, writeIndex, out, numSamples);
 
             // Leave no upper register halves in use for the baseline code that follows.

@@ -31,10 +31,11 @@ namespace PersonVoices
     namespace detail
     {
         // The AVX2 and AVX-512 paths, each in its own translation unit; only called where the processor has them.
-        void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
-                         float* const* out, int numSamples) noexcept;
-        void renderAvx512 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
-                           float* const* out, int numSamples) noexcept;
+        // population is already limited to 1 to maxPersons.
+        void renderAvx2 (Person* persons, const Settings& settings, int population, const DelayRings& rings,
+                         int writeIndex, float* const* out, int numSamples) noexcept;
+        void renderAvx512 (Person* persons, const Settings& settings, int population, const DelayRings& rings,
+                           int writeIndex, float* const* out, int numSamples) noexcept;
     } // namespace detail
 
     namespace
