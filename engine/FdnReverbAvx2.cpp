@@ -78,16 +78,4 @@ namespace FdnReverbBlock
     }
 } // namespace FdnReverbBlock
 
-#else
-
-# include "engine/FdnReverbBlock.h"
-
-namespace FdnReverbBlock
-{
-    void runAvx2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept
-    {
-        runScalar (st, channelData, numActive, numSamples);
-    }
-} // namespace FdnReverbBlock
-
 #endif
