@@ -80,19 +80,6 @@ namespace
         // Voices, reverb and spread all take the engine's active path.
         state.SetLabel (std::string ("path: ") + SimdPaths::name (SimdPaths::active()));
     }
-
-    // Runs as on a processor that offers at most the given instruction set, and restores the default after.
-    struct ScopedCeiling
-    {
-        explicit ScopedCeiling (SimdPath path)
-            : previous (SimdPaths::ceiling())
-        {
-            SimdPaths::setCeiling (path);
-        }
-        ~ScopedCeiling() { SimdPaths::setCeiling (previous); }
-
-        SimdPath previous;
-    };
 } // namespace
 
 // Sixty persons, spread and reverb on.
@@ -122,7 +109,7 @@ static void FullLoadOnPath (benchmark::State& state)
         return;
     }
 
-    const ScopedCeiling ceiling (path);
+    const SimdPaths::ScopedCeiling ceiling (path); // as on a processor that offers at most this path
     auto processor = makeProcessor (60, true, true);
     runBlocks (state, *processor);
 }

@@ -78,8 +78,7 @@ namespace
             return;
         }
 
-        const SimdPath previousCeiling = SimdPaths::ceiling();
-        SimdPaths::setCeiling (path);
+        const SimdPaths::ScopedCeiling ceiling (path);
         const auto design = computeSpreadDesign (0.5f, benchmarkRate);
         SpreadAllpass units[SpreadDesign::channels][SpreadDesign::unitsPerChannel];
         for (int c = 0; c < SpreadDesign::channels; ++c)
@@ -109,7 +108,6 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        SimdPaths::setCeiling (previousCeiling);
         setFrameRate (state);
         state.SetLabel (SimdPaths::name (path));
     }

@@ -213,6 +213,7 @@ void FdnReverb::processOnPath (SimdPath path, float* const* channelData, int num
 
     switch (path)
     {
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
     case SimdPath::avx512:
         FdnReverbBlock::runAvx512 (st, channelData, numActive, numSamples);
         break;
@@ -222,7 +223,8 @@ void FdnReverb::processOnPath (SimdPath path, float* const* channelData, int num
     case SimdPath::sse2:
         FdnReverbBlock::runSse2 (st, channelData, numActive, numSamples);
         break;
-    case SimdPath::scalar:
+#endif
+    default:
         FdnReverbBlock::runScalar (st, channelData, numActive, numSamples);
         break;
     }

@@ -11,6 +11,8 @@
 # include <utility>
 # include <immintrin.h>
 
+# include "engine/Avx2Transpose.h"
+
 # define REVERB_TARGET __attribute__ ((target ("avx2")))
 # include "engine/FdnReverbKernel.h"
 
@@ -63,27 +65,7 @@ namespace FdnReverbBlock
                 return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (low)), _mm256_cvtpd_ps (high), 1);
             }
 
-            REVERB_TARGET static void transpose (F (&r)[width]) noexcept
-            {
-                const F t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
-                const F t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
-                const F t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
-                const F t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
-
-                const F u0 = _mm256_shuffle_ps (t0, t2, 0x44), u1 = _mm256_shuffle_ps (t0, t2, 0xEE);
-                const F u2 = _mm256_shuffle_ps (t1, t3, 0x44), u3 = _mm256_shuffle_ps (t1, t3, 0xEE);
-                const F u4 = _mm256_shuffle_ps (t4, t6, 0x44), u5 = _mm256_shuffle_ps (t4, t6, 0xEE);
-                const F u6 = _mm256_shuffle_ps (t5, t7, 0x44), u7 = _mm256_shuffle_ps (t5, t7, 0xEE);
-
-                r[0] = _mm256_permute2f128_ps (u0, u4, 0x20);
-                r[1] = _mm256_permute2f128_ps (u1, u5, 0x20);
-                r[2] = _mm256_permute2f128_ps (u2, u6, 0x20);
-                r[3] = _mm256_permute2f128_ps (u3, u7, 0x20);
-                r[4] = _mm256_permute2f128_ps (u0, u4, 0x31);
-                r[5] = _mm256_permute2f128_ps (u1, u5, 0x31);
-                r[6] = _mm256_permute2f128_ps (u2, u6, 0x31);
-                r[7] = _mm256_permute2f128_ps (u3, u7, 0x31);
-            }
+            REVERB_TARGET static void transpose (F (&rows)[width]) noexcept { transpose8 (rows); }
         };
     } // namespace
 
@@ -93,18 +75,6 @@ namespace FdnReverbBlock
 
         // Leave no upper register halves in use for the baseline code that follows.
         _mm256_zeroupper();
-    }
-} // namespace FdnReverbBlock
-
-#else
-
-# include "engine/FdnReverbBlock.h"
-
-namespace FdnReverbBlock
-{
-    void runAvx2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept
-    {
-        runScalar (st, channelData, numActive, numSamples);
     }
 } // namespace FdnReverbBlock
 

@@ -87,16 +87,4 @@ namespace FdnReverbBlock
     }
 } // namespace FdnReverbBlock
 
-#else
-
-# include "engine/FdnReverbBlock.h"
-
-namespace FdnReverbBlock
-{
-    void runAvx512 (State& st, float* const* channelData, int numActive, int numSamples) noexcept
-    {
-        runScalar (st, channelData, numActive, numSamples);
-    }
-} // namespace FdnReverbBlock
-
 #endif

@@ -161,8 +161,7 @@ namespace FdnReverbBlock
         }
     }
 
-    // The whole block one sample at a time: the portable path, and the vector paths' stand-in where their
-    // instruction set cannot be compiled.
+    // The whole block one sample at a time: the portable path.
     inline void runScalar (State& st, float* const* channelData, int numActive, int numSamples) noexcept
     {
         if (numActive >= 2)
@@ -171,7 +170,8 @@ namespace FdnReverbBlock
             runSamples<1> (st, channelData, 0, numSamples);
     }
 
-    // The vector kernels, each in its own translation unit for its instruction set. numActive is 1 or 2.
+    // The vector kernels, each in its own translation unit for its instruction set; built with SSE2 by GCC or
+    // Clang only, the builds for which SimdPaths reports them available. numActive is 1 or 2.
     void runSse2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept;
     void runAvx2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept;
     void runAvx512 (State& st, float* const* channelData, int numActive, int numSamples) noexcept;

@@ -1,6 +1,6 @@
 // The reverb in windows of four samples on SSE2, the x86-64 baseline.
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 
 # include "engine/FdnReverbBlock.h"
 
@@ -71,18 +71,6 @@ namespace FdnReverbBlock
     void runSse2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept
     {
         kernel::run<Sse2> (st, channelData, numActive, numSamples);
-    }
-} // namespace FdnReverbBlock
-
-#else
-
-# include "engine/FdnReverbBlock.h"
-
-namespace FdnReverbBlock
-{
-    void runSse2 (State& st, float* const* channelData, int numActive, int numSamples) noexcept
-    {
-        runScalar (st, channelData, numActive, numSamples);
     }
 } // namespace FdnReverbBlock
 

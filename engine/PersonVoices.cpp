@@ -249,15 +249,13 @@ namespace PersonVoices
             using F = __m128;
             using I = __m128i;
 
-            struct Frames
-            {
-                F i0, q0, i1, q1;
-                F newerI0, newerQ0, newerI1, newerQ1;
-            };
+            using Frames = kernel::RingFrames<Sse2>;
 
             static F load (const float* p) noexcept { return _mm_load_ps (p); }
+            static F loadu (const float* p) noexcept { return _mm_loadu_ps (p); }
             static I loadInt (const int* p) noexcept { return _mm_load_si128 (reinterpret_cast<const __m128i*> (p)); }
             static void store (float* p, F v) noexcept { _mm_store_ps (p, v); }
+            static void storeu (float* p, F v) noexcept { _mm_storeu_ps (p, v); }
             static void storeInt (int* p, I v) noexcept { _mm_store_si128 (reinterpret_cast<__m128i*> (p), v); }
             static F set (float x) noexcept { return _mm_set1_ps (x); }
             static I setInt (int x) noexcept { return _mm_set1_epi32 (x); }
@@ -305,10 +303,7 @@ namespace PersonVoices
                 return f;
             }
 
-            static void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
-            {
-                kernel::addLanes<width> (out, scratch, lanes, numSamples);
-            }
+            static void transpose (F (&r)[width]) noexcept { _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]); }
         };
 #endif
     } // namespace
@@ -335,9 +330,9 @@ namespace PersonVoices
 
 #if defined(__SSE2__)
         if (path == Path::avx512)
-            detail::renderAvx512 (persons, settings, rings, writeIndex, out, numSamples);
+            detail::renderAvx512 (persons, settings, population, rings, writeIndex, out, numSamples);
         else if (path == Path::avx2)
-            detail::renderAvx2 (persons, settings, rings, writeIndex, out, numSamples);
+            detail::renderAvx2 (persons, settings, population, rings, writeIndex, out, numSamples);
         else
             kernel::renderLanes<Sse2> (persons, settings, population, rings, writeIndex, out, numSamples);
 

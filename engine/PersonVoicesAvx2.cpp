@@ -11,6 +11,8 @@
 # include <emmintrin.h>
 # include <immintrin.h>
 
+# include "engine/Avx2Transpose.h"
+
 # define PERSON_VOICES_TARGET __attribute__ ((target ("avx2")))
 # include "engine/PersonVoicesKernel.h"
 
@@ -24,18 +26,16 @@ namespace PersonVoices
             using F = __m256;
             using I = __m256i;
 
-            struct Frames
-            {
-                F i0, q0, i1, q1;
-                F newerI0, newerQ0, newerI1, newerQ1;
-            };
+            using Frames = kernel::RingFrames<Avx2>;
 
             PERSON_VOICES_TARGET static F load (const float* p) noexcept { return _mm256_load_ps (p); }
+            PERSON_VOICES_TARGET static F loadu (const float* p) noexcept { return _mm256_loadu_ps (p); }
             PERSON_VOICES_TARGET static I loadInt (const int* p) noexcept
             {
                 return _mm256_load_si256 (reinterpret_cast<const __m256i*> (p));
             }
             PERSON_VOICES_TARGET static void store (float* p, F v) noexcept { _mm256_store_ps (p, v); }
+            PERSON_VOICES_TARGET static void storeu (float* p, F v) noexcept { _mm256_storeu_ps (p, v); }
             PERSON_VOICES_TARGET static void storeInt (int* p, I v) noexcept
             {
                 _mm256_store_si256 (reinterpret_cast<__m256i*> (p), v);
@@ -114,54 +114,16 @@ namespace PersonVoices
                 return f;
             }
 
-            // A full group's eight lanes go into out eight samples at a time after an 8 x 8 transpose.
-            PERSON_VOICES_TARGET static void addLanes (float* out, const float* scratch, int lanes,
-                                                       int numSamples) noexcept
-            {
-                int i = 0;
-
-                for (; lanes == width && i + width <= numSamples; i += width)
-                {
-                    const float* s = scratch + i * width;
-                    const F r0 = _mm256_load_ps (s), r1 = _mm256_load_ps (s + 8);
-                    const F r2 = _mm256_load_ps (s + 16), r3 = _mm256_load_ps (s + 24);
-                    const F r4 = _mm256_load_ps (s + 32), r5 = _mm256_load_ps (s + 40);
-                    const F r6 = _mm256_load_ps (s + 48), r7 = _mm256_load_ps (s + 56);
-
-                    const F t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
-                    const F t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
-                    const F t4 = _mm256_unpacklo_ps (r4, r5), t5 = _mm256_unpackhi_ps (r4, r5);
-                    const F t6 = _mm256_unpacklo_ps (r6, r7), t7 = _mm256_unpackhi_ps (r6, r7);
-
-                    const F u0 = _mm256_shuffle_ps (t0, t2, 0x44), u1 = _mm256_shuffle_ps (t0, t2, 0xEE);
-                    const F u2 = _mm256_shuffle_ps (t1, t3, 0x44), u3 = _mm256_shuffle_ps (t1, t3, 0xEE);
-                    const F u4 = _mm256_shuffle_ps (t4, t6, 0x44), u5 = _mm256_shuffle_ps (t4, t6, 0xEE);
-                    const F u6 = _mm256_shuffle_ps (t5, t7, 0x44), u7 = _mm256_shuffle_ps (t5, t7, 0xEE);
-
-                    // Lane j over the eight samples, added in lane order.
-                    F sum = _mm256_loadu_ps (out + i);
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u0, u4, 0x20));
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u1, u5, 0x20));
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u2, u6, 0x20));
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u3, u7, 0x20));
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u0, u4, 0x31));
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u1, u5, 0x31));
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u2, u6, 0x31));
-                    sum = _mm256_add_ps (sum, _mm256_permute2f128_ps (u3, u7, 0x31));
-                    _mm256_storeu_ps (out + i, sum);
-                }
-
-                kernel::addLanes<width> (out + i, scratch + i * width, lanes, numSamples - i);
-            }
+            PERSON_VOICES_TARGET static void transpose (F (&rows)[width]) noexcept { transpose8 (rows); }
         };
     } // namespace
 
     namespace detail
     {
-        PERSON_VOICES_TARGET void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings,
-                                              int writeIndex, float* const* out, int numSamples) noexcept
+        PERSON_VOICES_TARGET void renderAvx2 (Person* persons, const Settings& settings, int population,
+                                              const DelayRings& rings, int writeIndex, float* const* out,
+                                              int numSamples) noexcept
         {
-            const int population = std::clamp (settings.population, 0, maxPersons);
             kernel::renderLanes<Avx2> (persons, settings, population, rings, writeIndex, out, numSamples);
 
             // The compiler may return with the upper halves of the registers still in use (it assumes the calls

@@ -32,15 +32,13 @@ namespace PersonVoices
             using I = __m512i;
             using M = __mmask16;
 
-            struct Frames
-            {
-                F i0, q0, i1, q1;
-                F newerI0, newerQ0, newerI1, newerQ1;
-            };
+            using Frames = kernel::RingFrames<Avx512>;
 
             PERSON_VOICES_TARGET static F load (const float* p) noexcept { return _mm512_load_ps (p); }
+            PERSON_VOICES_TARGET static F loadu (const float* p) noexcept { return _mm512_loadu_ps (p); }
             PERSON_VOICES_TARGET static I loadInt (const int* p) noexcept { return _mm512_load_si512 (p); }
             PERSON_VOICES_TARGET static void store (float* p, F v) noexcept { _mm512_store_ps (p, v); }
+            PERSON_VOICES_TARGET static void storeu (float* p, F v) noexcept { _mm512_storeu_ps (p, v); }
             PERSON_VOICES_TARGET static void storeInt (int* p, I v) noexcept { _mm512_store_si512 (p, v); }
             PERSON_VOICES_TARGET static F set (float x) noexcept { return _mm512_set1_ps (x); }
             PERSON_VOICES_TARGET static I setInt (int x) noexcept { return _mm512_set1_epi32 (x); }
@@ -126,40 +124,16 @@ namespace PersonVoices
                 return f;
             }
 
-            // Sixteen samples at a time after a 16 x 16 transpose, each lane added in lane order.
-            PERSON_VOICES_TARGET static void addLanes (float* out, const float* scratch, int lanes,
-                                                       int numSamples) noexcept
-            {
-                int i = 0;
-
-                for (; i + width <= numSamples; i += width)
-                {
-                    F rows[width];
-
-                    for (int r = 0; r < width; ++r)
-                        rows[r] = _mm512_load_ps (scratch + (i + r) * width);
-
-                    transpose16 (rows);
-
-                    F sum = _mm512_loadu_ps (out + i);
-
-                    for (int lane = 0; lane < lanes; ++lane)
-                        sum = _mm512_add_ps (sum, rows[lane]);
-
-                    _mm512_storeu_ps (out + i, sum);
-                }
-
-                kernel::addLanes<width> (out + i, scratch + i * width, lanes, numSamples - i);
-            }
+            PERSON_VOICES_TARGET static void transpose (F (&rows)[width]) noexcept { transpose16 (rows); }
         };
     } // namespace
 
     namespace detail
     {
-        PERSON_VOICES_TARGET void renderAvx512 (Person* persons, const Settings& settings, const DelayRings& rings,
-                                                int writeIndex, float* const* out, int numSamples) noexcept
+        PERSON_VOICES_TARGET void renderAvx512 (Person* persons, const Settings& settings, int population,
+                                                const DelayRings& rings, int writeIndex, float* const* out,
+                                                int numSamples) noexcept
         {
-            const int population = std::clamp (settings.population, 0, maxPersons);
             kernel::renderLanes<Avx512> (persons, settings, population, rings, writeIndex, out, numSamples);
 
             // Leave no upper register halves in use for the baseline code that follows.

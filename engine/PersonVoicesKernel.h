@@ -7,9 +7,9 @@
 //
 // A vector type V gives the lane width, the float and int vector types F and I, the arithmetic,
 // frameOffset (index) (the float offset of a ring frame), gather<stereo> (frames, offsets), which returns
-// V::Frames: the ring frames {I0, Q0, I1, Q1} at J (older) and J + 1 (newer) of every lane as one vector per
-// ring and position, and addLanes, which sums a [sample][width] scratch into the output in lane order. The
-// comparisons return V's mask type, which select and bitAnd take.
+// RingFrames<V>: the ring frames {I0, Q0, I1, Q1} at J (older) and J + 1 (newer) of every lane as one vector
+// per ring and position, and transpose, which turns width rows of width floats into columns. The comparisons
+// return V's mask type, which select and bitAnd take.
 //
 // Included by the SSE2, the AVX2 and the AVX-512 translation units. Each defines PERSON_VOICES_TARGET first
 // (empty, or a target attribute) and includes every header this one uses before it, so that only the
@@ -31,10 +31,11 @@ namespace PersonVoices
     namespace detail
     {
         // The AVX2 and AVX-512 paths, each in its own translation unit; only called where the processor has them.
-        void renderAvx2 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
-                         float* const* out, int numSamples) noexcept;
-        void renderAvx512 (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
-                           float* const* out, int numSamples) noexcept;
+        // population is already limited to 1 to maxPersons.
+        void renderAvx2 (Person* persons, const Settings& settings, int population, const DelayRings& rings,
+                         int writeIndex, float* const* out, int numSamples) noexcept;
+        void renderAvx512 (Person* persons, const Settings& settings, int population, const DelayRings& rings,
+                           int writeIndex, float* const* out, int numSamples) noexcept;
     } // namespace detail
 
     namespace
@@ -47,6 +48,14 @@ namespace PersonVoices
             template <int width>
             constexpr int chunkLength = width >= 8 ? 32 : 64;
             constexpr int ringMask = DelayRings::mask;
+
+            // What V::gather returns: the four rings at J and at J + 1, one vector of lanes each.
+            template <typename V>
+            struct RingFrames
+            {
+                typename V::F i0, q0, i1, q1;
+                typename V::F newerI0, newerQ0, newerI1, newerQ1;
+            };
 
             // All persons' state as structure of arrays.
             struct alignas (64) Lanes
@@ -207,6 +216,75 @@ namespace PersonVoices
                 return V::add (V::mul (V::sub (a, b), fraction), b);
             }
 
+            // Adds lanes 0 to lanes - 1 of a [sample][width] scratch into out, lane after lane for each sample, four
+            // samples at a time after 4 x 4 transposes.
+            template <int width>
+            PERSON_VOICES_TARGET void addLanesByQuads (float* out, const float* scratch, int lanes,
+                                                       int numSamples) noexcept
+            {
+                int i = 0;
+
+                for (; i + 4 <= numSamples; i += 4)
+                {
+                    __m128 sum = _mm_loadu_ps (out + i);
+
+                    for (int quad = 0; quad * 4 < lanes; ++quad)
+                    {
+                        const float* s = scratch + i * width + quad * 4;
+                        __m128 r0 = _mm_load_ps (s);
+                        __m128 r1 = _mm_load_ps (s + width);
+                        __m128 r2 = _mm_load_ps (s + 2 * width);
+                        __m128 r3 = _mm_load_ps (s + 3 * width);
+                        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+
+                        const int left = lanes - quad * 4;
+                        sum = _mm_add_ps (sum, r0);
+
+                        if (left > 1)
+                            sum = _mm_add_ps (sum, r1);
+                        if (left > 2)
+                            sum = _mm_add_ps (sum, r2);
+                        if (left > 3)
+                            sum = _mm_add_ps (sum, r3);
+                    }
+
+                    _mm_storeu_ps (out + i, sum);
+                }
+
+                for (; i < numSamples; ++i)
+                    for (int lane = 0; lane < lanes; ++lane)
+                        out[i] += scratch[i * width + lane];
+            }
+
+            // The same sums, V::width samples at a time after a V::width x V::width transpose while whole rows
+            // remain.
+            template <typename V>
+            PERSON_VOICES_TARGET void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
+            {
+                using F = typename V::F;
+                constexpr int width = V::width;
+                int i = 0;
+
+                for (; i + width <= numSamples; i += width)
+                {
+                    F rows[width];
+
+                    for (int r = 0; r < width; ++r)
+                        rows[r] = V::load (scratch + (i + r) * width);
+
+                    V::transpose (rows);
+
+                    F sum = V::loadu (out + i);
+
+                    for (int lane = 0; lane < lanes; ++lane)
+                        sum = V::add (sum, rows[lane]);
+
+                    V::storeu (out + i, sum);
+                }
+
+                addLanesByQuads<width> (out + i, scratch + i * width, lanes, numSamples - i);
+            }
+
             // Both stages for the persons of the group at `first` over one chunk, while a dip is under way in at
             // least one of them: the jump at the bottom of a dip changes the delay for the next sample's position.
             // Lane j's contribution to channel c of sample i goes to scratch[c][i * width + j].
@@ -244,7 +322,7 @@ namespace PersonVoices
                     shiftCosine = V::add (shiftCosine, V::mul (s, shiftSine));
 
                     V::storeInt (offsets, V::frameOffset (index));
-                    const typename V::Frames f = V::template gather<stereo> (rings.frames, offsets);
+                    const RingFrames<V> f = V::template gather<stereo> (rings.frames, offsets);
 
                     // The contribution uses the fade from before this sample's fade step.
                     const F k = V::mul (gain, fade);
@@ -310,7 +388,7 @@ namespace PersonVoices
 
                 for (int i = 0; i < numSamples; ++i)
                 {
-                    const typename V::Frames f = V::template gather<stereo> (rings.frames, track.offsets + i * width);
+                    const RingFrames<V> f = V::template gather<stereo> (rings.frames, track.offsets + i * width);
                     const F fraction = V::load (track.fractions + i * width);
                     const F shiftSine = V::load (track.shiftSines + i * width);
                     const F shiftCosine = V::load (track.shiftCosines + i * width);
@@ -398,10 +476,10 @@ namespace PersonVoices
                     const int o = first + g * width;
                     const int lanes = std::min (width, population - o);
                     voicesAtRest<V, stereo> (l, o, tracks[g], rings, scratch0, scratch1, numSamples);
-                    V::addLanes (out[0], scratch0, lanes, numSamples);
+                    addLanes<V> (out[0], scratch0, lanes, numSamples);
 
                     if constexpr (stereo)
-                        V::addLanes (out[1], scratch1, lanes, numSamples);
+                        addLanes<V> (out[1], scratch1, lanes, numSamples);
                 }
             }
 
@@ -420,45 +498,6 @@ namespace PersonVoices
                 V::storeInt (l.readIndex + o, position.readIndex (V::toFloat (V::loadInt (l.delay + o)), fraction));
                 V::store (l.readFraction + o, fraction);
                 position.store (l, o);
-            }
-
-            // Adds lanes 0 to lanes - 1 of a [sample][width] scratch into out, lane after lane for each sample, four
-            // samples at a time after 4 x 4 transposes.
-            template <int width>
-            PERSON_VOICES_TARGET void addLanes (float* out, const float* scratch, int lanes, int numSamples) noexcept
-            {
-                int i = 0;
-
-                for (; i + 4 <= numSamples; i += 4)
-                {
-                    __m128 sum = _mm_loadu_ps (out + i);
-
-                    for (int quad = 0; quad * 4 < lanes; ++quad)
-                    {
-                        const float* s = scratch + i * width + quad * 4;
-                        __m128 r0 = _mm_load_ps (s);
-                        __m128 r1 = _mm_load_ps (s + width);
-                        __m128 r2 = _mm_load_ps (s + 2 * width);
-                        __m128 r3 = _mm_load_ps (s + 3 * width);
-                        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-
-                        const int left = lanes - quad * 4;
-                        sum = _mm_add_ps (sum, r0);
-
-                        if (left > 1)
-                            sum = _mm_add_ps (sum, r1);
-                        if (left > 2)
-                            sum = _mm_add_ps (sum, r2);
-                        if (left > 3)
-                            sum = _mm_add_ps (sum, r3);
-                    }
-
-                    _mm_storeu_ps (out + i, sum);
-                }
-
-                for (; i < numSamples; ++i)
-                    for (int lane = 0; lane < lanes; ++lane)
-                        out[i] += scratch[i * width + lane];
             }
 
             // A group at rest stays at rest within render: dips start only at the head of a block.
@@ -493,10 +532,10 @@ namespace PersonVoices
                             runGroupFading<V, stereo> (l, first, pitchAllStep, rings, w, scratch0, scratch1, length);
 
                             const int lanes = std::min (width, population - first);
-                            V::addLanes (chunkOut[0], scratch0, lanes, length);
+                            addLanes<V> (chunkOut[0], scratch0, lanes, length);
 
                             if constexpr (stereo)
-                                V::addLanes (chunkOut[1], scratch1, lanes, length);
+                                addLanes<V> (chunkOut[1], scratch1, lanes, length);
 
                             first += width;
                         }

@@ -24,4 +24,23 @@ namespace SimdPaths
     SimdPath ceiling() noexcept;
 
     const char* name (SimdPath path) noexcept;
+
+    // Holds the ceiling at a path for its lifetime and then restores the previous one.
+    class ScopedCeiling
+    {
+    public:
+        explicit ScopedCeiling (SimdPath path) noexcept
+            : previous (ceiling())
+        {
+            setCeiling (path);
+        }
+
+        ~ScopedCeiling() { setCeiling (previous); }
+
+        ScopedCeiling (const ScopedCeiling&) = delete;
+        ScopedCeiling& operator= (const ScopedCeiling&) = delete;
+
+    private:
+        SimdPath previous;
+    };
 } // namespace SimdPaths

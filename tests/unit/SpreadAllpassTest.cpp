@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,39 @@ namespace
             return (float) (state >> 8) / 8388608.0f - 1.0f;
         }
     };
+
+    // The same noise through one unit sample by sample and through a twin span by span, in spans of the given
+    // sizes: every span sample must be the step's output plus 1e-10, and both must end at the same index and
+    // last output.
+    void expectSpansMatchSampleSteps (int length, std::initializer_list<int> spanSizes)
+    {
+        SpreadAllpass bySample, bySpan;
+        designUnit (bySample, length);
+        designUnit (bySpan, length);
+
+        Noise noise;
+        std::vector<float> block;
+
+        for (const int spanSize : spanSizes)
+        {
+            block.resize ((size_t) spanSize);
+            for (auto& x : block)
+                x = noise.next();
+
+            std::vector<float> expected;
+            for (const float x : block)
+                expected.push_back (bySample.processSample (x) + 1e-10f);
+
+            bySpan.processSpan (block.data(), spanSize);
+
+            for (int n = 0; n < spanSize; ++n)
+                ASSERT_EQ (block[(size_t) n], expected[(size_t) n])
+                    << "length " << length << ", span " << spanSize << ", sample " << n;
+
+            EXPECT_EQ (bySpan.getIndex(), bySample.getIndex());
+            EXPECT_EQ (bySpan.getLastOutput(), bySample.getLastOutput());
+        }
+    }
 } // namespace
 
 TEST (SpreadAllpass, StartsWithTheFirstBufferAndIndexOne)
@@ -131,32 +165,8 @@ TEST (SpreadAllpass, DesignedChainsPreserveNoiseEnergy)
 
 TEST (SpreadAllpass, SpanMatchesSampleStepsPlusOffset)
 {
-    SpreadAllpass bySample, bySpan;
-    designUnit (bySample, 13);
-    designUnit (bySpan, 13);
-
-    Noise noise;
-    std::vector<float> block;
-
     // Spans of odd sizes so that they start and end at every phase of the index wrap.
-    for (const int spanSize : { 1, 5, 13, 31, 2, 64 })
-    {
-        block.resize ((size_t) spanSize);
-        for (auto& x : block)
-            x = noise.next();
-
-        std::vector<float> expected;
-        for (const float x : block)
-            expected.push_back (bySample.processSample (x) + 1e-10f);
-
-        bySpan.processSpan (block.data(), spanSize);
-
-        for (int n = 0; n < spanSize; ++n)
-            ASSERT_EQ (block[(size_t) n], expected[(size_t) n]) << "span " << spanSize << " sample " << n;
-
-        EXPECT_EQ (bySpan.getIndex(), bySample.getIndex());
-        EXPECT_EQ (bySpan.getLastOutput(), bySample.getLastOutput());
-    }
+    ASSERT_NO_FATAL_FAILURE (expectSpansMatchSampleSteps (13, { 1, 5, 13, 31, 2, 64 }));
 }
 
 // Spans run the unit's steps in vectors up to each wrap of the index; every path must round like the steps.
@@ -173,34 +183,7 @@ TEST_P (SpreadAllpassPaths, SpanMatchesSampleStepsPlusOffset)
         GTEST_SKIP() << SimdPaths::name (GetParam()) << " is not available here";
 
     for (const int length : { 13, 200 })
-    {
-        SpreadAllpass bySample, bySpan;
-        designUnit (bySample, length);
-        designUnit (bySpan, length);
-
-        Noise noise;
-        std::vector<float> block;
-
-        for (const int spanSize : { 1, 5, 13, 31, 2, 64, 300, 17, 512 })
-        {
-            block.resize ((size_t) spanSize);
-            for (auto& x : block)
-                x = noise.next();
-
-            std::vector<float> expected;
-            for (const float x : block)
-                expected.push_back (bySample.processSample (x) + 1e-10f);
-
-            bySpan.processSpan (block.data(), spanSize);
-
-            for (int n = 0; n < spanSize; ++n)
-                ASSERT_EQ (block[(size_t) n], expected[(size_t) n])
-                    << "length " << length << ", span " << spanSize << ", sample " << n;
-
-            EXPECT_EQ (bySpan.getIndex(), bySample.getIndex());
-            EXPECT_EQ (bySpan.getLastOutput(), bySample.getLastOutput());
-        }
-    }
+        ASSERT_NO_FATAL_FAILURE (expectSpansMatchSampleSteps (length, { 1, 5, 13, 31, 2, 64, 300, 17, 512 }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, SpreadAllpassPaths,
