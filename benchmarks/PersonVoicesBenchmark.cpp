@@ -117,20 +117,20 @@ namespace
     // splitIntoRings + render over 256-sample spans, stereo, on the path this machine runs.
     void BM_PersonVoices (benchmark::State& state)
     {
-        runVoices (state, &PersonVoices::render, PersonVoices::pathName (PersonVoices::activePath()));
+        runVoices (state, &PersonVoices::render, SimdPaths::name (SimdPaths::active()));
     }
 
     // The same work on each path, to compare them.
     template <PersonVoices::Path path>
     void BM_PersonVoicesOnPath (benchmark::State& state)
     {
-        if (! PersonVoices::isAvailable (path))
+        if (! SimdPaths::isAvailable (path))
         {
             state.SkipWithError ("path not available on this machine");
             return;
         }
 
-        runVoices (state, &renderOn<path>, PersonVoices::pathName (path));
+        runVoices (state, &renderOn<path>, SimdPaths::name (path));
     }
 
     void BM_QuadratureSplitterStereo (benchmark::State& state)

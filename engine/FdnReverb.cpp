@@ -213,7 +213,7 @@ void FdnReverb::processOnPath (SimdPath path, float* const* channelData, int num
 
     switch (path)
     {
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#if TOLLYVANDREL_X86_KERNELS
     case SimdPath::avx512:
         FdnReverbBlock::runAvx512 (st, channelData, numActive, numSamples);
         break;

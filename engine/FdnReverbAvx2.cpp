@@ -1,7 +1,9 @@
 // The reverb in windows of eight samples on AVX2. Only the functions marked with the target attribute use
 // AVX2; the reverb calls in here only after a run-time check of the processor.
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include "engine/SimdPath.h"
+
+#if TOLLYVANDREL_X86_KERNELS
 
 // Every header the kernel uses comes in first, compiled for the baseline.
 # include "engine/FdnReverbBlock.h"

@@ -1,6 +1,8 @@
 // The reverb in windows of four samples on SSE2, the x86-64 baseline.
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include "engine/SimdPath.h"
+
+#if TOLLYVANDREL_X86_KERNELS
 
 # include "engine/FdnReverbBlock.h"
 

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#if defined(__SSE2__)
+#if TOLLYVANDREL_X86_KERNELS
 # define PERSON_VOICES_TARGET
 # include "engine/PersonVoicesKernel.h"
 #endif
@@ -40,7 +40,7 @@ namespace PersonVoices
         // Truncation as the vector path does it: out-of-range values and NaN give INT_MIN.
         inline int truncateToInt (float x) noexcept
         {
-#if defined(__SSE2__)
+#if TOLLYVANDREL_X86_KERNELS
             return _mm_cvttss_si32 (_mm_set_ss (x));
 #else
             return (x >= -2147483648.0f && x < 2147483648.0f) ? (int) x : INT_MIN;
@@ -242,7 +242,7 @@ namespace PersonVoices
             }
         }
 
-#if defined(__SSE2__)
+#if TOLLYVANDREL_X86_KERNELS
         struct Sse2
         {
             static constexpr int width = 4;
@@ -308,12 +308,6 @@ namespace PersonVoices
 #endif
     } // namespace
 
-    bool isAvailable (Path path) noexcept { return SimdPaths::isAvailable (path); }
-
-    Path activePath() noexcept { return SimdPaths::active(); }
-
-    const char* pathName (Path path) noexcept { return SimdPaths::name (path); }
-
     void renderOnPath (Path path, Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
                        float* const* out, int numSamples) noexcept
     {
@@ -322,13 +316,13 @@ namespace PersonVoices
         if (numSamples <= 0 || population == 0)
             return;
 
-        if (! isAvailable (path) || path == Path::scalar)
+        if (! SimdPaths::isAvailable (path) || path == Path::scalar)
         {
             renderScalar (persons, settings, population, rings, writeIndex, out, numSamples);
             return;
         }
 
-#if defined(__SSE2__)
+#if TOLLYVANDREL_X86_KERNELS
         if (path == Path::avx512)
             detail::renderAvx512 (persons, settings, population, rings, writeIndex, out, numSamples);
         else if (path == Path::avx2)
@@ -345,6 +339,6 @@ namespace PersonVoices
     void render (Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex, float* const* out,
                  int numSamples) noexcept
     {
-        renderOnPath (activePath(), persons, settings, rings, writeIndex, out, numSamples);
+        renderOnPath (SimdPaths::active(), persons, settings, rings, writeIndex, out, numSamples);
     }
 } // namespace PersonVoices

@@ -35,12 +35,7 @@ namespace PersonVoices
     // (4 lanes), AVX2 (8 lanes) or AVX-512 (16 lanes) vectors.
     using Path = SimdPath;
 
-    // The fastest path this build and processor offer within the engine's ceiling; render takes it.
-    Path activePath() noexcept;
-    bool isAvailable (Path path) noexcept;
-    const char* pathName (Path path) noexcept;
-
-    // render on a chosen path, for comparing the paths; a path that is not available runs the scalar one.
+    // render takes SimdPaths::active(); this runs a chosen path, for comparing the paths; a path that is not available runs the scalar one.
     void renderOnPath (Path path, Person* persons, const Settings& settings, const DelayRings& rings, int writeIndex,
                        float* const* out, int numSamples) noexcept;
 } // namespace PersonVoices

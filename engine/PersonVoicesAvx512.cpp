@@ -1,7 +1,9 @@
 // The persons on 16-lane AVX-512 vectors. Only the functions marked with the target attribute use AVX-512;
 // the rest of the library stays at the baseline, and render calls in here only after a run-time CPU check.
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include "engine/SimdPath.h"
+
+#if TOLLYVANDREL_X86_KERNELS
 
 // Every header the kernel uses comes in first, compiled for the baseline.
 # include "engine/DelayRings.h"

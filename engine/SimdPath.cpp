@@ -5,7 +5,7 @@
 
 namespace
 {
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#if TOLLYVANDREL_X86_KERNELS
     constexpr bool buildHasSse2 = true;
 
     // The compiler's checks include the operating system's support for the wider register state.

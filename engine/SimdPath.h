@@ -1,5 +1,12 @@
 #pragma once
 
+// Whether this build compiles the x86 vector kernels, which need SSE2 and per-function target attributes.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+# define TOLLYVANDREL_X86_KERNELS 1
+#else
+# define TOLLYVANDREL_X86_KERNELS 0
+#endif
+
 // The instruction sets the engine's vector kernels are built for. Every path gives bit-identical results;
 // the engine takes the fastest one the processor offers, checked once when the library loads.
 enum class SimdPath

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#if TOLLYVANDREL_X86_KERNELS
 # if defined(__GNUC__) && ! defined(__clang__)
 // GCC 12 takes the AVX-512 intrinsics' deliberately undefined start values for uninitialised ones.
 #  pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

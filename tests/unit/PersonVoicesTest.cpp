@@ -384,8 +384,8 @@ namespace
 
     TEST_P (PersonVoicesExactness, MatchesSampleBySampleOrderBitForBit)
     {
-        if (! PersonVoices::isAvailable (GetParam()))
-            GTEST_SKIP() << PersonVoices::pathName (GetParam()) << " is not available here";
+        if (! SimdPaths::isAvailable (GetParam()))
+            GTEST_SKIP() << SimdPaths::name (GetParam()) << " is not available here";
 
         std::mt19937 rng (20240611);
         Voices expected (96000.0f), actual (96000.0f);
@@ -462,7 +462,7 @@ namespace
                               testing::Values (PersonVoices::Path::scalar, PersonVoices::Path::sse2,
                                                PersonVoices::Path::avx2, PersonVoices::Path::avx512),
                               [] (const testing::TestParamInfo<PersonVoices::Path>& info)
-                              { return std::string (PersonVoices::pathName (info.param)); });
+                              { return std::string (SimdPaths::name (info.param)); });
 
     //==============================================================================
 
