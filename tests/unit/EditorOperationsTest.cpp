@@ -2,6 +2,7 @@
 
 #include "core/ParameterTable.h"
 #include "core/PluginProcessor.h"
+#include "support/ProcessorTestUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@ namespace
     juce::RangedAudioParameter& parameter (Processor& processor, const juce::String& id)
     {
         return *processor.valueTreeState.getParameter (id);
-    }
-
-    std::vector<float> valuesOf (Processor& processor)
-    {
-        std::vector<float> values;
-
-        for (auto* p : processor.getParameters())
-            values.push_back (p->getValue());
-
-        return values;
     }
 
     size_t hostIndex (int person, int k)
@@ -175,7 +166,7 @@ TEST (EditorOperations, RandomiserModesChangeTheirParametersInOrder)
         const int drawsExpected = population * (int) changed.size();
         const auto draws = randSequence (drawsExpected + 1);
 
-        auto expected = valuesOf (processor);
+        auto expected = testing_utilities::parameterValues (processor);
         int next = 0;
         for (int person = 0; person < population; ++person)
             for (int k : changed)
@@ -184,7 +175,7 @@ TEST (EditorOperations, RandomiserModesChangeTheirParametersInOrder)
         std::srand (seed);
         processor.randomisePersons (true, mode);
 
-        EXPECT_EQ (valuesOf (processor), expected) << "mode " << mode;
+        EXPECT_EQ (testing_utilities::parameterValues (processor), expected) << "mode " << mode;
         EXPECT_EQ (std::rand(), draws[(size_t) drawsExpected]) << "mode " << mode << " draws one value per change";
     }
 }
@@ -213,7 +204,7 @@ TEST (EditorOperations, RandomiserPersonChoice)
     {
         processor.setPopulation (c.population);
         processor.setPersonSelected (c.selected);
-        const auto before = valuesOf (processor);
+        const auto before = testing_utilities::parameterValues (processor);
         const int drawsExpected = 8 * (int) c.changedPersons.size();
         const auto draws = randSequence (drawsExpected + 1);
 
@@ -225,7 +216,7 @@ TEST (EditorOperations, RandomiserPersonChoice)
             for (int k = 0; k < 8; ++k)
                 expected[hostIndex (person, k)] = randomisedValue (0.0f, 1.0f, draws[(size_t) next++]);
 
-        EXPECT_EQ (valuesOf (processor), expected) << c.what;
+        EXPECT_EQ (testing_utilities::parameterValues (processor), expected) << c.what;
         EXPECT_EQ (std::rand(), draws[(size_t) drawsExpected]) << c.what;
     }
 }
